@@ -1,0 +1,27 @@
+import { execFileSync } from 'node:child_process';
+import { freePort } from './ports';
+import { serveFolder } from './staticServer';
+import { repoRoot, uiDistDir, type SuiteEnv } from './env';
+
+// Builds the interface once, pointed at the port where the test files start
+// the platform server, and serves it over loopback for the whole run.
+export default async function setup(): Promise<() => Promise<void>> {
+  const apiPort = await freePort();
+  execFileSync(
+    'npx',
+    ['vite', 'build', '--config', 'ui/vite.config.ts', '--outDir', uiDistDir, '--emptyOutDir', '--logLevel', 'warn'],
+    {
+      cwd: repoRoot,
+      stdio: 'inherit',
+      env: {
+        ...process.env,
+        VITE_API_ORIGIN: `http://127.0.0.1:${apiPort}`,
+        VITE_VIDEO_CDN_BASE: `http://127.0.0.1:${apiPort}/media/hls`,
+      },
+    },
+  );
+  const ui = await serveFolder(uiDistDir);
+  const env: SuiteEnv = { apiPort, uiOrigin: ui.origin };
+  process.env.TIZAVEL_E2E_ENV = JSON.stringify(env);
+  return ui.close;
+}

@@ -1,0 +1,43 @@
+import { Route, Routes } from 'react-router-dom';
+import { AdminLayout, PublicLayout, StudentLayout } from './layouts';
+import { LandingScreen } from '../accounts/LandingScreen';
+
+// The whole route table. Every route lies inside PublicLayout; protected ones
+// inside StudentLayout or AdminLayout as well. There is no catch-all: a
+// location that matches nothing shows nothing. A route without an element
+// renders nothing until its screen exists.
+export function AppRoutes() {
+  return (
+    <Routes>
+      <Route path="/" element={<PublicLayout />}>
+        <Route index element={<LandingScreen />} />
+        <Route path="login" />
+        <Route path="politicas/aceptadas" />
+        <Route path="register" />
+        <Route path="rest/password" />
+        <Route path="admin/log/:id/:is/:token/:u/:ids" />
+        <Route element={<StudentLayout />}>
+          <Route path="marketing/:cursoId" />
+          <Route path="no_verificado" />
+          <Route path="home" />
+          <Route path="solo/:id/:cursoId" />
+          <Route path="reviews/:id" />
+          <Route path="create/review/:id" />
+        </Route>
+        <Route path="admin" element={<AdminLayout />}>
+          <Route path="politica/privacidad" />
+          <Route path="add/politica" />
+          <Route path="add/item/:id" />
+          <Route path="edit/item/:id" />
+          <Route path="edit/politica/:id" />
+          <Route path="cursos" />
+          <Route path="videos/:id" />
+          <Route path="add/video/:id" />
+          <Route path="add/curso" />
+          <Route path="users" />
+          <Route path="reviews/:id" />
+        </Route>
+      </Route>
+    </Routes>
+  );
+}
