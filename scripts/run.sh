@@ -11,14 +11,14 @@ api="$(sed -n 's/^TIZAVEL_API_ORIGIN:STRING=//p' "$build/CMakeCache.txt")"
 listen="${api#http://}"
 listen="${listen#https://}"
 
-log="$data/server.log"
-"$build/server/tizavel-server" --data "$data" --listen "$listen" --seed demo > >(tee -a "$log") 2>&1 &
+# The demo credentials are printed once, at the first start, to this terminal.
+"$build/server/tizavel-server" --data "$data" --listen "$listen" --seed demo &
 server=$!
 trap 'kill "$server" 2>/dev/null; wait "$server" 2>/dev/null || true' EXIT
 
 for _ in $(seq 1 300); do
   curl -fsS "$api/users/get/update/1/" >/dev/null 2>&1 && break
-  kill -0 "$server" 2>/dev/null || { echo "The platform server did not start; see $log" >&2; exit 1; }
+  kill -0 "$server" 2>/dev/null || { echo "The platform server did not start" >&2; exit 1; }
   sleep 0.2
 done
 echo "Platform server at $api (data in $data)"
