@@ -1,6 +1,11 @@
 import { Route, Routes } from 'react-router-dom';
 import { AdminLayout, PublicLayout, StudentLayout } from './layouts';
 import { LandingScreen } from '../accounts/LandingScreen';
+import { LoginScreen } from '../accounts/LoginScreen';
+import { PolicyPage } from '../accounts/PolicyPage';
+import { RegisterScreen } from '../accounts/RegisterScreen';
+import { RecoverAccountScreen } from '../accounts/RecoverAccountScreen';
+import { UnverifiedScreen } from '../accounts/UnverifiedScreen';
 
 // The whole route table. Every route lies inside PublicLayout; protected ones
 // inside StudentLayout or AdminLayout as well. There is no catch-all: a
@@ -11,14 +16,14 @@ export function AppRoutes() {
     <Routes>
       <Route path="/" element={<PublicLayout />}>
         <Route index element={<LandingScreen />} />
-        <Route path="login" />
-        <Route path="politicas/aceptadas" />
-        <Route path="register" />
-        <Route path="rest/password" />
+        <Route path="login" element={<LoginScreen />} />
+        <Route path="politicas/aceptadas" element={<PolicyPage />} />
+        <Route path="register" element={<RegisterScreen />} />
+        <Route path="rest/password" element={<RecoverAccountScreen />} />
         <Route path="admin/log/:id/:is/:token/:u/:ids" />
         <Route element={<StudentLayout />}>
           <Route path="marketing/:cursoId" />
-          <Route path="no_verificado" />
+          <Route path="no_verificado" element={<UnverifiedScreen />} />
           <Route path="home" />
           <Route path="solo/:id/:cursoId" />
           <Route path="reviews/:id" />
