@@ -1,0 +1,66 @@
+#include "core/application.hpp"
+
+#include "core/page_scripts.hpp"
+
+namespace tizavel {
+
+Application::Application(AppDescription description, AssetTable assets, Platform& platform)
+    : description_(std::move(description)), assets_(std::move(assets)), platform_(platform) {}
+
+Response Application::serve(std::string_view uri) const { return tizavel::serve(assets_, uri); }
+
+std::string Application::document_start_script(std::string_view label) const {
+  return tizavel::document_start_script(label, description_.window_labels());
+}
+
+BridgeReply Application::on_message(std::string_view label, std::string_view page_uri,
+                                    std::string_view message) {
+  // Only the interface's own documents may use the bridge.
+  const auto& origin = description_.origin;
+  const bool own_page = page_uri.substr(0, origin.size()) == origin &&
+                        (page_uri.size() == origin.size() || page_uri[origin.size()] == '/');
+  if (!own_page) return BridgeReply::failure("the shell bridge is not available to this page");
+
+  auto decoded = decode_bridge_message(message);
+  if (auto* refusal = std::get_if<BridgeReply>(&decoded)) return std::move(*refusal);
+  return dispatch(label, std::get<BridgeRequest>(decoded));
+}
+
+std::optional<BridgeReply> Application::check_label(std::string_view label) const {
+  if (description_.window(label) != nullptr) return std::nullopt;
+  return BridgeReply::failure("unknown window label \"" + std::string(label) + "\"");
+}
+
+BridgeReply Application::dispatch(std::string_view sender, const BridgeRequest& request) {
+  if (const auto* listen = std::get_if<ListenRequest>(&request)) {
+    if (auto refusal = check_label(listen->label)) return *refusal;
+    close_listeners_.set(sender, listen->label, listen->listeners);
+    return BridgeReply::success();
+  }
+  if (const auto* close = std::get_if<CloseRequest>(&request)) {
+    if (auto refusal = check_label(close->label)) return *refusal;
+    platform_.close_window(close->label);
+    return BridgeReply::success();
+  }
+  const auto& open = std::get<OpenRequest>(request);
+  if (!description_.policy.open_scope.allows(open.url)) {
+    return BridgeReply::failure("not allowed to open \"" + open.url +
+                                "\": the address is outside the open scope");
+  }
+  if (auto error = platform_.open_uri(open.url)) {
+    return BridgeReply::failure("could not open \"" + open.url + "\": " + *error);
+  }
+  return BridgeReply::success();
+}
+
+bool Application::on_close_requested(std::string_view label) {
+  const auto holders = close_listeners_.holders_for(label);
+  for (const auto& holder : holders) platform_.run_script(holder, close_requested_script(label));
+  return !holders.empty();
+}
+
+void Application::on_document_replaced(std::string_view label) {
+  close_listeners_.drop_document(label);
+}
+
+}  // namespace tizavel

@@ -1,0 +1,141 @@
+#include "platform/gtk/probe.hpp"
+
+#include <cstdio>
+
+namespace tizavel::gtk {
+namespace {
+
+// Reports once the document's root element has content and two animation
+// frames have passed (the frame holding that content has been painted).
+constexpr char kPaintMarker[] = R"JS((function () {
+  if (window.top !== window) return;
+  var reported = false;
+  function rendered() {
+    var root = document.getElementById('root') || document.body;
+    return !!root && root.childElementCount > 0;
+  }
+  function report() {
+    if (reported) return;
+    reported = true;
+    requestAnimationFrame(function () {
+      requestAnimationFrame(function () {
+        window.webkit.messageHandlers.tizavelProbe.postMessage(JSON.stringify({
+          url: location.href,
+          resources: performance.getEntriesByType('resource').map(function (e) { return e.name; }),
+        }));
+      });
+    });
+  }
+  if (rendered()) return report();
+  var observer = new MutationObserver(function () {
+    if (rendered()) {
+      observer.disconnect();
+      report();
+    }
+  });
+  observer.observe(document, { childList: true, subtree: true });
+})();
+)JS";
+
+void print_line(const std::string& line) {
+  std::fwrite(line.data(), 1, line.size(), stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
+}
+
+// One line, whatever the text holds.
+std::string single_line(std::string text) {
+  for (auto& c : text) {
+    if (c == '\n' || c == '\r') c = ' ';
+  }
+  return text;
+}
+
+}  // namespace
+
+Probe::~Probe() {
+  if (stdin_watch_ != 0) g_source_remove(stdin_watch_);
+  if (stdin_ != nullptr) g_io_channel_unref(stdin_);
+}
+
+void Probe::web_view_created(std::string_view label, WebKitWebView* view,
+                             WebKitUserContentManager* content) {
+  if (label != "main") return;
+  view_ = view;
+  auto* marker =
+      webkit_user_script_new(kPaintMarker, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(content, marker);
+  webkit_user_script_unref(marker);
+  g_signal_connect(content, "script-message-received::tizavelProbe", G_CALLBACK(on_message), this);
+  webkit_user_content_manager_register_script_message_handler(content, "tizavelProbe", nullptr);
+  g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), this);
+  g_signal_connect(view, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer self) {
+                     static_cast<Probe*>(self)->view_ = nullptr;
+                   }),
+                   this);
+
+  if (stdin_ == nullptr) {
+    stdin_ = g_io_channel_unix_new(0);
+    stdin_watch_ =
+        g_io_add_watch(stdin_, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP), on_stdin, this);
+  }
+}
+
+gboolean Probe::on_stdin(GIOChannel* channel, GIOCondition, gpointer data) {
+  auto* self = static_cast<Probe*>(data);
+  gchar* raw = nullptr;
+  gsize length = 0;
+  const auto status = g_io_channel_read_line(channel, &raw, &length, nullptr, nullptr);
+  if (status == G_IO_STATUS_EOF || status == G_IO_STATUS_ERROR) {
+    g_free(raw);
+    self->stdin_watch_ = 0;
+    return G_SOURCE_REMOVE;
+  }
+  std::string body = raw != nullptr ? raw : "";
+  g_free(raw);
+  while (!body.empty() && (body.back() == '\n' || body.back() == '\r')) body.pop_back();
+  if (body.empty()) return G_SOURCE_CONTINUE;
+  if (self->view_ == nullptr) {
+    print_line("probe error no web view");
+    return G_SOURCE_CONTINUE;
+  }
+  webkit_web_view_call_async_javascript_function(self->view_, body.c_str(), -1, nullptr, nullptr,
+                                                 nullptr, nullptr, on_result, self);
+  return G_SOURCE_CONTINUE;
+}
+
+void Probe::on_result(GObject* view, GAsyncResult* result, gpointer) {
+  GError* error = nullptr;
+  auto* value =
+      webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error);
+  if (value == nullptr) {
+    print_line("probe error " + single_line(error != nullptr ? error->message : "unknown"));
+    if (error != nullptr) g_error_free(error);
+    return;
+  }
+  gchar* json = jsc_value_is_undefined(value) ? nullptr : jsc_value_to_json(value, 0);
+  print_line("probe result " + std::string(json != nullptr ? json : "null"));
+  g_free(json);
+  g_object_unref(value);
+}
+
+void Probe::on_message(WebKitUserContentManager*, JSCValue* value, gpointer data) {
+  auto* self = static_cast<Probe*>(data);
+  if (self->painted_) return;
+  self->painted_ = true;
+  const auto now_ms = static_cast<double>(g_get_real_time()) / 1000.0;
+  gchar* text = jsc_value_to_string(value);
+  char stamp[32];
+  std::snprintf(stamp, sizeof stamp, "%.1f", now_ms);
+  print_line("probe paint " + std::string(stamp) + " " + single_line(text));
+  g_free(text);
+}
+
+void Probe::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
+  if (event != WEBKIT_LOAD_FINISHED) return;
+  const char* uri = webkit_web_view_get_uri(view);
+  print_line(std::string("probe load ") + (uri != nullptr ? uri : ""));
+}
+
+}  // namespace tizavel::gtk
