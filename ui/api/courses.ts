@@ -111,3 +111,96 @@ export function searchEpisodesFor(courseId: number, term: string): Promise<Episo
 export function fileAddress(path: string): string {
   return `${config.apiOrigin}${path}`;
 }
+
+// Course and episode writes, sent by the administration screens. The forms go
+// as multipart bodies whose parts keep the order below; a file part is sent
+// only when a file was chosen.
+
+export interface CourseForm {
+  titulo: string;
+  autor: string;
+  duracion: string;
+  url: string;
+  image?: File | null;
+}
+
+export function courseFormData(form: CourseForm): FormData {
+  const body = new FormData();
+  body.append('titulo', form.titulo ?? '');
+  body.append('autor', form.autor ?? '');
+  body.append('duracion', form.duracion ?? '');
+  body.append('url', form.url ?? '');
+  if (form.image) body.append('image', form.image, form.image.name);
+  return body;
+}
+
+export async function addCourse(form: CourseForm): Promise<void> {
+  await authClient.post('add/curso/', courseFormData(form));
+}
+
+export async function editCourse(id: number, form: CourseForm): Promise<void> {
+  await authClient.put(`/edit/curso/${idSegment(id)}/`, courseFormData(form));
+}
+
+export async function deleteCourse(id: number): Promise<void> {
+  await authClient.delete(`/delete/curso/${idSegment(id)}/`);
+}
+
+/** Reply of a course deactivation: `data` is the text of the success toast. */
+export interface DeactivationReply {
+  data?: unknown;
+}
+
+export async function deactivateCourse(id: number | string): Promise<DeactivationReply> {
+  const { data } = await authClient.post<DeactivationReply>(`desactivar/curso/${idSegment(id)}/`);
+  return data;
+}
+
+export async function deactivateAllCourses(): Promise<void> {
+  await authClient.post('/deativate/all/cursos/');
+}
+
+/** Makes the episode the course's review gate; episode 0 removes the gate. */
+export async function setReviewEpisode(courseId: number, episodeId: number): Promise<void> {
+  await authClient.put(`/edit/create_review_id/${idSegment(courseId)}/${idSegment(episodeId)}/`);
+}
+
+/** The five document slots, in order ("PDF" to "PDF 5" on screen). */
+export const PDF_SLOTS = ['pdf', 'pdf1', 'pdf2', 'pdf3', 'pdf4'] as const;
+export type PdfSlot = (typeof PDF_SLOTS)[number];
+
+export interface EpisodeForm {
+  titulo: string;
+  url: string;
+  modulo: string;
+  files: Partial<Record<PdfSlot, File | null>>;
+}
+
+export function episodeFormData(form: EpisodeForm): FormData {
+  const body = new FormData();
+  body.append('titulo', form.titulo ?? '');
+  body.append('url', form.url ?? '');
+  body.append('modulo', form.modulo ?? '');
+  for (const slot of PDF_SLOTS) {
+    const file = form.files[slot];
+    if (file) body.append(slot, file, file.name);
+  }
+  return body;
+}
+
+export async function addEpisode(courseId: number, form: EpisodeForm): Promise<void> {
+  await authClient.post(`add/episodio/${idSegment(courseId)}/`, episodeFormData(form));
+}
+
+export async function editEpisode(id: number, form: EpisodeForm): Promise<void> {
+  await authClient.put(`edit/episodio/${idSegment(id)}/`, episodeFormData(form));
+}
+
+export async function deleteEpisode(id: number): Promise<void> {
+  await authClient.delete(`delete/episodio/${idSegment(id)}/`);
+}
+
+/** Empties one document slot of an episode. */
+export async function removeEpisodePdf(slot: PdfSlot, id: number): Promise<void> {
+  await authClient.put(`eliminar_${slot}/${idSegment(id)}/`);
+}
