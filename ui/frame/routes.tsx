@@ -6,6 +6,7 @@ import { PolicyPage } from '../accounts/PolicyPage';
 import { RegisterScreen } from '../accounts/RegisterScreen';
 import { RecoverAccountScreen } from '../accounts/RecoverAccountScreen';
 import { UnverifiedScreen } from '../accounts/UnverifiedScreen';
+import * as Admin from '../admin/lazyScreens';
 
 // The whole route table. Every route lies inside PublicLayout; protected ones
 // inside StudentLayout or AdminLayout as well. There is no catch-all: a
@@ -39,7 +40,7 @@ export function AppRoutes() {
           <Route path="videos/:id" />
           <Route path="add/video/:id" />
           <Route path="add/curso" />
-          <Route path="users" />
+          <Route path="users" element={<Admin.UserAdminScreen />} />
           <Route path="reviews/:id" />
         </Route>
       </Route>

@@ -1,0 +1,20 @@
+import { Suspense, lazy, type ComponentType } from 'react';
+import { LoadingSpinner } from '../frame/LoadingSpinner';
+
+type Screens = typeof import('./screens');
+
+// One dynamic import for all screens: one chunk, fetched once.
+const loadScreens = () => import('./screens');
+
+function lazyScreen(name: keyof Screens): ComponentType {
+  const Screen = lazy(() => loadScreens().then((screens) => ({ default: screens[name] as ComponentType })));
+  return function AdminScreen() {
+    return (
+      <Suspense fallback={<LoadingSpinner />}>
+        <Screen />
+      </Suspense>
+    );
+  };
+}
+
+export const UserAdminScreen = lazyScreen('UserAdminScreen');

@@ -1,0 +1,3 @@
+// The administration area's chunk: everything reachable from here loads
+// together, the first time an administration route is shown.
+export { UserAdminScreen } from './users/UserAdminScreen';
