@@ -1,0 +1,60 @@
+#pragma once
+// JSON replies, API errors and the reading of JSON request bodies.
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <exception>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tizavel::http {
+
+using json = nlohmann::json;
+
+struct Reply {
+  int status = 200;
+  json body = json::object();
+  std::vector<std::pair<std::string, std::string>> headers;
+};
+
+inline Reply ok(json body) { return {200, std::move(body), {}}; }
+inline Reply created(json body) { return {201, std::move(body), {}}; }
+
+// A failure answered to the client: status and a readable message, sent as
+// {"detail": message}; also_as() copies the message under another member
+// (registration answers `error`, the recovery-code check `status`).
+class ApiError : public std::exception {
+ public:
+  ApiError(int status, std::string message);
+  ApiError &also_as(const char *member);
+  const char *what() const noexcept override { return message_.c_str(); }
+  int status() const { return status_; }
+  const std::string &message() const { return message_; }
+  const json &body() const { return body_; }
+  const std::vector<std::pair<std::string, std::string>> &headers() const { return headers_; }
+  ApiError &with_header(std::string name, std::string value);
+
+ private:
+  int status_;
+  std::string message_;
+  json body_;
+  std::vector<std::pair<std::string, std::string>> headers_;
+};
+
+ApiError bad_request(std::string message);
+ApiError not_found(std::string message = "No encontrado.");
+
+// Parses a request body that must be one JSON object.
+json parse_object(const std::string &body);
+
+// Field readers for request bodies. Each throws a 400 ApiError with a
+// Spanish message naming the field.
+// A non-empty string (blanks alone count as empty) of at most max_chars characters.
+std::string required_text(const json &body, const char *field, std::size_t max_chars);
+
+// Serialises a reply body; invalid UTF-8 (never expected) is replaced.
+std::string dump(const json &j);
+
+}  // namespace tizavel::http
