@@ -6,6 +6,7 @@ import { PolicyPage } from '../accounts/PolicyPage';
 import { RegisterScreen } from '../accounts/RegisterScreen';
 import { RecoverAccountScreen } from '../accounts/RecoverAccountScreen';
 import { UnverifiedScreen } from '../accounts/UnverifiedScreen';
+import { CoursePage, CoursePresentationScreen, CreateReviewScreen, HomeScreen, ReviewListScreen } from '../learning/screens';
 import * as Admin from '../admin/lazyScreens';
 
 // The whole route table. Every route lies inside PublicLayout; protected ones
@@ -23,12 +24,12 @@ export function AppRoutes() {
         <Route path="rest/password" element={<RecoverAccountScreen />} />
         <Route path="admin/log/:id/:is/:token/:u/:ids" />
         <Route element={<StudentLayout />}>
-          <Route path="marketing/:cursoId" />
+          <Route path="marketing/:cursoId" element={<CoursePresentationScreen />} />
           <Route path="no_verificado" element={<UnverifiedScreen />} />
-          <Route path="home" />
-          <Route path="solo/:id/:cursoId" />
-          <Route path="reviews/:id" />
-          <Route path="create/review/:id" />
+          <Route path="home" element={<HomeScreen />} />
+          <Route path="solo/:id/:cursoId" element={<CoursePage />} />
+          <Route path="reviews/:id" element={<ReviewListScreen />} />
+          <Route path="create/review/:id" element={<CreateReviewScreen />} />
         </Route>
         <Route path="admin" element={<AdminLayout />}>
           <Route path="politica/privacidad" />
