@@ -1,6 +1,6 @@
 import axios, { AxiosHeaders, type InternalAxiosRequestConfig } from 'axios';
 import { config } from '../../config';
-import { useSessionStore } from './sessionStore';
+import { currentAccessToken, currentRefreshToken, endSession, replaceTokens } from './sessionStore';
 import { decodeToken } from './token';
 import { forcedLogout, refreshTokens } from '../../api/session';
 
@@ -25,15 +25,14 @@ export function needsRenewal(expSeconds: number, now: number = Date.now()): bool
 }
 
 async function renewSession(): Promise<void> {
-  const session = useSessionStore.getState();
   try {
-    const pair = await refreshTokens(session.refresh);
-    useSessionStore.getState().setToken(pair.access, pair.refresh);
+    const pair = await refreshTokens(currentRefreshToken());
+    replaceTokens(pair.access, pair.refresh);
   } catch {
     // When forcedLogout itself fails the error propagates: the request is not
     // sent and the session stays for the next attempt.
     await forcedLogout();
-    useSessionStore.getState().logout();
+    endSession();
     navigation.reloadAtLogin();
   }
 }
@@ -45,7 +44,7 @@ async function renewSession(): Promise<void> {
  * itself still carries the token read at its start.
  */
 export async function authRequestHook(request: InternalAxiosRequestConfig): Promise<InternalAxiosRequestConfig> {
-  const access = useSessionStore.getState().access;
+  const access = currentAccessToken();
   request.headers = new AxiosHeaders({ Authorization: `Bearer ${access}` });
   const claims = decodeToken(access);
   if (needsRenewal(claims.exp)) await renewSession();
