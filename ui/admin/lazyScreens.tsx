@@ -18,3 +18,4 @@ function lazyScreen(name: keyof Screens): ComponentType {
 }
 
 export const UserAdminScreen = lazyScreen('UserAdminScreen');
+export const ActivityLogScreen = lazyScreen('ActivityLogScreen');

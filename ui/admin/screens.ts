@@ -1,3 +1,4 @@
 // The administration area's chunk: everything reachable from here loads
 // together, the first time an administration route is shown.
 export { UserAdminScreen } from './users/UserAdminScreen';
+export { ActivityLogScreen } from './log/ActivityLogScreen';

@@ -22,7 +22,7 @@ export function AppRoutes() {
         <Route path="politicas/aceptadas" element={<PolicyPage />} />
         <Route path="register" element={<RegisterScreen />} />
         <Route path="rest/password" element={<RecoverAccountScreen />} />
-        <Route path="admin/log/:id/:is/:token/:u/:ids" />
+        <Route path="admin/log/:id/:is/:token/:u/:ids" element={<Admin.ActivityLogScreen />} />
         <Route element={<StudentLayout />}>
           <Route path="marketing/:cursoId" element={<CoursePresentationScreen />} />
           <Route path="no_verificado" element={<UnverifiedScreen />} />
