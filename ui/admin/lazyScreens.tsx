@@ -19,3 +19,8 @@ function lazyScreen(name: keyof Screens): ComponentType {
 
 export const UserAdminScreen = lazyScreen('UserAdminScreen');
 export const ActivityLogScreen = lazyScreen('ActivityLogScreen');
+export const PolicyAdminScreen = lazyScreen('PolicyAdminScreen');
+export const PolicyCreateForm = lazyScreen('PolicyCreateForm');
+export const PolicyEditForm = lazyScreen('PolicyEditForm');
+export const PolicyItemCreateForm = lazyScreen('PolicyItemCreateForm');
+export const PolicyItemEditForm = lazyScreen('PolicyItemEditForm');

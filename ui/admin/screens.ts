@@ -2,3 +2,5 @@
 // together, the first time an administration route is shown.
 export { UserAdminScreen } from './users/UserAdminScreen';
 export { ActivityLogScreen } from './log/ActivityLogScreen';
+export { PolicyAdminScreen } from './policies/PolicyAdminScreen';
+export { PolicyCreateForm, PolicyEditForm, PolicyItemCreateForm, PolicyItemEditForm } from './policies/PolicyForms';

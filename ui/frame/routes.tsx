@@ -32,11 +32,11 @@ export function AppRoutes() {
           <Route path="create/review/:id" element={<CreateReviewScreen />} />
         </Route>
         <Route path="admin" element={<AdminLayout />}>
-          <Route path="politica/privacidad" />
-          <Route path="add/politica" />
-          <Route path="add/item/:id" />
-          <Route path="edit/item/:id" />
-          <Route path="edit/politica/:id" />
+          <Route path="politica/privacidad" element={<Admin.PolicyAdminScreen />} />
+          <Route path="add/politica" element={<Admin.PolicyCreateForm />} />
+          <Route path="add/item/:id" element={<Admin.PolicyItemCreateForm />} />
+          <Route path="edit/item/:id" element={<Admin.PolicyItemEditForm />} />
+          <Route path="edit/politica/:id" element={<Admin.PolicyEditForm />} />
           <Route path="cursos" />
           <Route path="videos/:id" />
           <Route path="add/video/:id" />
