@@ -1,5 +1,5 @@
 // Benchmark baseline: the least a WebKitGTK window can be. One window with a
-// web view showing a one-line page; prints "probe paint <epoch-ms> {}" when
+// web view showing a one-line page; prints "probe paint <epoch-ms> <url>" when
 // that line has been painted (measured the same way as the shell's probe).
 #include <gtk/gtk.h>
 #include <webkit/webkit.h>
@@ -15,7 +15,7 @@ constexpr char kPaintMarker[] = R"JS((function () {
   function report() {
     requestAnimationFrame(function () {
       requestAnimationFrame(function () {
-        window.webkit.messageHandlers.bench.postMessage('{}');
+        window.webkit.messageHandlers.bench.postMessage(location.href);
       });
     });
   }
@@ -28,7 +28,7 @@ constexpr char kPaintMarker[] = R"JS((function () {
 )JS";
 
 void on_painted(WebKitUserContentManager*, JSCValue*, gpointer) {
-  std::printf("probe paint %.1f {}\n", static_cast<double>(g_get_real_time()) / 1000.0);
+  std::printf("probe paint %.1f about:blank\n", static_cast<double>(g_get_real_time()) / 1000.0);
   std::fflush(stdout);
 }
 

@@ -19,10 +19,7 @@ constexpr char kPaintMarker[] = R"JS((function () {
     reported = true;
     requestAnimationFrame(function () {
       requestAnimationFrame(function () {
-        window.webkit.messageHandlers.tizavelProbe.postMessage(JSON.stringify({
-          url: location.href,
-          resources: performance.getEntriesByType('resource').map(function (e) { return e.name; }),
-        }));
+        window.webkit.messageHandlers.tizavelProbe.postMessage(location.href);
       });
     });
   }
@@ -70,6 +67,7 @@ void Probe::web_view_created(std::string_view label, WebKitWebView* view,
   g_signal_connect(content, "script-message-received::tizavelProbe", G_CALLBACK(on_message), this);
   webkit_user_content_manager_register_script_message_handler(content, "tizavelProbe", nullptr);
   g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), this);
+  g_signal_connect(view, "resource-load-started", G_CALLBACK(on_resource_load_started), this);
   g_signal_connect(view, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer self) {
                      static_cast<Probe*>(self)->view_ = nullptr;
                    }),
@@ -85,15 +83,13 @@ void Probe::web_view_created(std::string_view label, WebKitWebView* view,
 gboolean Probe::on_stdin(GIOChannel* channel, GIOCondition, gpointer data) {
   auto* self = static_cast<Probe*>(data);
   gchar* raw = nullptr;
-  gsize length = 0;
-  const auto status = g_io_channel_read_line(channel, &raw, &length, nullptr, nullptr);
+  const auto status = g_io_channel_read_line(channel, &raw, nullptr, nullptr, nullptr);
+  GCharPtr line(raw);
   if (status == G_IO_STATUS_EOF || status == G_IO_STATUS_ERROR) {
-    g_free(raw);
     self->stdin_watch_ = 0;
     return G_SOURCE_REMOVE;
   }
-  std::string body = raw != nullptr ? raw : "";
-  g_free(raw);
+  std::string body = line ? line.get() : "";
   while (!body.empty() && (body.back() == '\n' || body.back() == '\r')) body.pop_back();
   if (body.empty()) return G_SOURCE_CONTINUE;
   if (self->view_ == nullptr) {
@@ -114,10 +110,9 @@ void Probe::on_result(GObject* view, GAsyncResult* result, gpointer) {
     if (error != nullptr) g_error_free(error);
     return;
   }
-  gchar* json = jsc_value_is_undefined(value) ? nullptr : jsc_value_to_json(value, 0);
-  print_line("probe result " + std::string(json != nullptr ? json : "null"));
-  g_free(json);
-  g_object_unref(value);
+  auto owned = adopt(value);
+  GCharPtr json(jsc_value_is_undefined(value) ? nullptr : jsc_value_to_json(value, 0));
+  print_line("probe result " + std::string(json ? json.get() : "null"));
 }
 
 void Probe::on_message(WebKitUserContentManager*, JSCValue* value, gpointer data) {
@@ -125,11 +120,21 @@ void Probe::on_message(WebKitUserContentManager*, JSCValue* value, gpointer data
   if (self->painted_) return;
   self->painted_ = true;
   const auto now_ms = static_cast<double>(g_get_real_time()) / 1000.0;
-  gchar* text = jsc_value_to_string(value);
+  GCharPtr url(jsc_value_to_string(value));
   char stamp[32];
   std::snprintf(stamp, sizeof stamp, "%.1f", now_ms);
-  print_line("probe paint " + std::string(stamp) + " " + single_line(text));
-  g_free(text);
+  print_line("probe paint " + std::string(stamp) + " " + single_line(url.get()));
+  std::string resources = "probe resources";
+  for (const auto& uri : self->resources_) resources += " " + uri;
+  print_line(resources);
+}
+
+void Probe::on_resource_load_started(WebKitWebView*, WebKitWebResource* resource, WebKitURIRequest*,
+                                     gpointer data) {
+  auto* self = static_cast<Probe*>(data);
+  if (self->painted_) return;
+  const char* uri = webkit_web_resource_get_uri(resource);
+  if (uri != nullptr) self->resources_.emplace_back(single_line(uri));
 }
 
 void Probe::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer) {

@@ -1,8 +1,8 @@
 // Test hooks, linked only into the test build of the shell.
 //
 // Prints what a test needs to stdout, one line each:
-//   probe paint <epoch-ms> <json>   the first document with content painted;
-//                                   json: {"url":...,"resources":[...]}
+//   probe paint <epoch-ms> <url>    the first document with content painted
+//   probe resources <uri>...        what the web view loaded up to that paint
 //   probe load <uri>                a load finished
 //   probe result <json>             the value of a command (below)
 //   probe error <message>           a command threw or rejected
@@ -11,6 +11,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/gtk/gtk_platform.hpp"
 
@@ -31,11 +32,14 @@ class Probe final : public WebViewObserver {
   static void on_message(WebKitUserContentManager*, JSCValue* value, gpointer self);
   static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
   static void on_result(GObject* view, GAsyncResult* result, gpointer self);
+  static void on_resource_load_started(WebKitWebView* view, WebKitWebResource* resource,
+                                       WebKitURIRequest* request, gpointer self);
 
   WebKitWebView* view_ = nullptr;  // the main window's web view, owned by its window
   GIOChannel* stdin_ = nullptr;
   guint stdin_watch_ = 0;
   bool painted_ = false;
+  std::vector<std::string> resources_;
 };
 
 }  // namespace tizavel::gtk
