@@ -108,13 +108,15 @@ const UserRow = memo(function UserRow({
       {kind === 'full' ? (
         <>
           <td className={cell}>
-            <input
-              type="checkbox"
-              className="h-4 w-4"
-              aria-label={`Email verificado ${user.username}`}
-              checked={Boolean(user.email_verificado)}
-              readOnly
-            />
+            <span className="flex items-center">
+              <input
+                type="checkbox"
+                className="h-4 w-4"
+                aria-label={`Email verificado ${user.username}`}
+                checked={Boolean(user.email_verificado)}
+                readOnly
+              />
+            </span>
           </td>
           <td className={cell} title={user.email}>
             {user.email}
