@@ -65,3 +65,30 @@ TEST(Dates, FormatsIso8601AndMailDates) {
 }
 
 }  // namespace
+
+#include "api/context.hpp"
+
+namespace {
+
+TEST(FastJson, UserRecordsMatchTheJsonLibrary) {
+  store::User u;
+  u.id = 7;
+  u.username = "ana\"b\\";
+  u.email = "ana@example.test";
+  u.nombre = "Ana\nMaría\t\x01 ñ 日本";
+  u.apellido = "";
+  u.is_staff = true;
+  u.created = 1700000000;
+  u.mat = {3, 12};
+  store::User v = u;
+  v.id = 8;
+  v.mat = {};
+  v.is_active = false;
+  auto raw = api::users_array_json({u, v});
+  auto parsed = nlohmann::json::parse(raw);
+  EXPECT_EQ(parsed, nlohmann::json::array({api::user_json(u), api::user_json(v)}));
+  EXPECT_EQ(raw, nlohmann::json::array({api::user_json(u), api::user_json(v)}).dump());
+  EXPECT_EQ(api::users_array_json({}), "[]");
+}
+
+}  // namespace

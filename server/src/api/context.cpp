@@ -90,6 +90,46 @@ json user_json(const store::User &u) {
           {"created", timefmt::iso8601_utc(u.created * 1000)}};
 }
 
+void append_user_json(std::string &out, const store::User &u) {
+  auto boolean = [](bool b) { return b ? "true" : "false"; };
+  out += "{\"apellido\":";
+  http::append_json_string(out, u.apellido);
+  out += ",\"created\":\"";
+  out += timefmt::iso8601_utc(u.created * 1000);
+  out += "\",\"email\":";
+  http::append_json_string(out, u.email);
+  out += ",\"email_verificado\":";
+  out += boolean(u.email_verificado);
+  out += ",\"id\":";
+  out += std::to_string(u.id);
+  out += ",\"is_active\":";
+  out += boolean(u.is_active);
+  out += ",\"is_staff\":";
+  out += boolean(u.is_staff);
+  out += ",\"mat\":[";
+  for (std::size_t i = 0; i < u.mat.size(); ++i) {
+    if (i) out += ',';
+    out += std::to_string(u.mat[i]);
+  }
+  out += "],\"nombre\":";
+  http::append_json_string(out, u.nombre);
+  out += ",\"username\":";
+  http::append_json_string(out, u.username);
+  out += '}';
+}
+
+std::string users_array_json(const std::vector<store::User> &users) {
+  std::string out;
+  out.reserve(users.size() * 256 + 2);
+  out += '[';
+  for (std::size_t i = 0; i < users.size(); ++i) {
+    if (i) out += ',';
+    append_user_json(out, users[i]);
+  }
+  out += ']';
+  return out;
+}
+
 void log_activity(App &app, store::Connection &c, std::int64_t user_id, const std::string &text) {
   store::append_log(c, user_id, app.clock().now_ms(), text);
 }

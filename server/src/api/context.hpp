@@ -66,6 +66,10 @@ std::pair<store::User, auth::AccessClaims> authenticate(App &app, const http::Re
 
 // Shared by the handlers of several modules.
 json user_json(const store::User &u);
+// The same record written straight into a string: list replies can hold
+// tens of thousands of accounts.
+void append_user_json(std::string &out, const store::User &u);
+std::string users_array_json(const std::vector<store::User> &users);
 void log_activity(App &app, store::Connection &c, std::int64_t user_id, const std::string &text);
 // Opens a session for the account and answers {"access", "refresh"}.
 json open_session(App &app, store::Connection &c, const store::User &u);

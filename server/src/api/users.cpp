@@ -12,15 +12,11 @@ namespace {
 constexpr std::size_t kMaxQuery = 200;
 constexpr std::size_t kMaxCourseIds = 500;
 
-json users_json(const std::vector<store::User> &users) {
-  json out = json::array();
-  for (const auto &u : users) out.push_back(user_json(u));
-  return out;
-}
-
 http::Reply list(Context &ctx) {
   auto c = ctx.app.db().acquire();
-  return http::ok(users_json(store::list_users(*c)));
+  http::Reply reply;
+  reply.raw_body = users_array_json(store::list_users(*c));
+  return reply;
 }
 
 http::Reply get_one(Context &ctx) {
@@ -70,7 +66,9 @@ http::Reply search(Context &ctx) {
     if (!ids.empty()) f.any_course = std::move(ids);
   }
   auto c = ctx.app.db().acquire();
-  return http::ok({{"users", users_json(store::list_users(*c, f))}});
+  http::Reply reply;
+  reply.raw_body = "{\"users\":" + users_array_json(store::list_users(*c, f)) + "}";
+  return reply;
 }
 
 http::Reply toggle_active(Context &ctx) {

@@ -17,10 +17,11 @@ struct Reply {
   int status = 200;
   json body = json::object();
   std::vector<std::pair<std::string, std::string>> headers;
+  std::string raw_body;  // already serialised JSON; used instead of body when set
 };
 
-inline Reply ok(json body) { return {200, std::move(body), {}}; }
-inline Reply created(json body) { return {201, std::move(body), {}}; }
+inline Reply ok(json body) { return {200, std::move(body), {}, {}}; }
+inline Reply created(json body) { return {201, std::move(body), {}, {}}; }
 
 // A failure answered to the client: status and a readable message, sent as
 // {"detail": message}; also_as() copies the message under another member
@@ -56,5 +57,10 @@ std::string required_text(const json &body, const char *field, std::size_t max_c
 
 // Serialises a reply body; invalid UTF-8 (never expected) is replaced.
 std::string dump(const json &j);
+
+// Appends a JSON string literal (quotes included) for UTF-8 text, escaped
+// as the JSON library does. For large replies written without building a
+// json value first.
+void append_json_string(std::string &out, std::string_view text);
 
 }  // namespace tizavel::http

@@ -75,14 +75,19 @@ struct Service::Impl {
     try {
       reply = dispatch(request);
     } catch (const ApiError &e) {
-      reply = {e.status(), e.body(), e.headers()};
+      reply = {e.status(), e.body(), e.headers(), {}};
     } catch (const std::exception &e) {
       std::cerr << "error: " << req.method << " " << req.path << ": " << e.what() << std::endl;
-      reply = {500, {{"detail", reason_for(500)}}, {}};
+      reply = {500, {{"detail", reason_for(500)}}, {}, {}};
     }
     res.status = reply.status;
     for (auto &[k, v] : reply.headers) res.set_header(k, v);
-    res.set_content(dump(reply.body), kJsonType);
+    if (!reply.raw_body.empty()) {
+      res.body = std::move(reply.raw_body);
+      res.set_header("Content-Type", kJsonType);
+    } else {
+      res.set_content(dump(reply.body), kJsonType);
+    }
   }
 
   void configure() {
