@@ -4,13 +4,17 @@
 
 namespace tizavel {
 
-Application::Application(AppDescription description, AssetTable assets, Platform& platform)
-    : description_(std::move(description)), assets_(std::move(assets)), platform_(platform) {}
+Application::Application(AppDescription description, AssetTable assets, Platform& platform,
+                         std::string bridge_token)
+    : description_(std::move(description)),
+      assets_(std::move(assets)),
+      platform_(platform),
+      bridge_token_(std::move(bridge_token)) {}
 
 Response Application::serve(std::string_view uri) const { return tizavel::serve(assets_, uri); }
 
 std::string Application::document_start_script(std::string_view label) const {
-  return tizavel::document_start_script(label, description_.window_labels());
+  return tizavel::document_start_script(label, description_.window_labels(), bridge_token_);
 }
 
 BridgeReply Application::on_message(std::string_view label, std::string_view page_uri,
@@ -19,9 +23,9 @@ BridgeReply Application::on_message(std::string_view label, std::string_view pag
   const auto& origin = description_.origin;
   const bool own_page = page_uri.substr(0, origin.size()) == origin &&
                         (page_uri.size() == origin.size() || page_uri[origin.size()] == '/');
-  if (!own_page) return BridgeReply::failure("the shell bridge is not available to this page");
+  if (!own_page) return BridgeReply::failure(std::string(kNotAvailable));
 
-  auto decoded = decode_bridge_message(message);
+  auto decoded = decode_bridge_message(message, bridge_token_);
   if (auto* refusal = std::get_if<BridgeReply>(&decoded)) return std::move(*refusal);
   return dispatch(label, std::get<BridgeRequest>(decoded));
 }
@@ -51,6 +55,11 @@ BridgeReply Application::dispatch(std::string_view sender, const BridgeRequest& 
     return BridgeReply::failure("could not open \"" + open.url + "\": " + *error);
   }
   return BridgeReply::success();
+}
+
+// A file dropped on the window would otherwise replace the interface.
+bool Application::allows_navigation(std::string_view, std::string_view uri) const {
+  return !uri.starts_with("file:");
 }
 
 bool Application::on_close_requested(std::string_view label) {

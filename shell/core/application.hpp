@@ -10,7 +10,8 @@ namespace tizavel {
 
 class Application final : public Host {
  public:
-  Application(AppDescription description, AssetTable assets, Platform& platform);
+  Application(AppDescription description, AssetTable assets, Platform& platform,
+              std::string bridge_token = new_bridge_token());
 
   // Runs until the last window is gone or the user quits.
   void run() { platform_.run(*this); }
@@ -20,6 +21,7 @@ class Application final : public Host {
   std::string document_start_script(std::string_view label) const override;
   BridgeReply on_message(std::string_view label, std::string_view page_uri,
                          std::string_view message) override;
+  bool allows_navigation(std::string_view label, std::string_view uri) const override;
   bool on_close_requested(std::string_view label) override;
   void on_document_replaced(std::string_view label) override;
 
@@ -30,6 +32,7 @@ class Application final : public Host {
   AppDescription description_;
   AssetTable assets_;
   Platform& platform_;
+  std::string bridge_token_;
   CloseListeners close_listeners_;
 };
 

@@ -1,6 +1,8 @@
 #include "core/bridge.hpp"
 
+#include <cstdio>
 #include <nlohmann/json.hpp>
+#include <random>
 
 namespace tizavel {
 namespace {
@@ -18,7 +20,18 @@ const json* string_member(const json& message, const char* name) {
 
 }  // namespace
 
-DecodedMessage decode_bridge_message(std::string_view text) {
+std::string new_bridge_token() {
+  std::random_device random;
+  std::string token;
+  for (int i = 0; i < 4; ++i) {
+    char part[9];
+    std::snprintf(part, sizeof part, "%08x", static_cast<unsigned>(random()));
+    token += part;
+  }
+  return token;
+}
+
+DecodedMessage decode_bridge_message(std::string_view text, std::string_view token) {
   json message;
   try {
     message = json::parse(text);
@@ -26,6 +39,10 @@ DecodedMessage decode_bridge_message(std::string_view text) {
     return malformed("not JSON");
   }
   if (!message.is_object()) return malformed("not a JSON object");
+  const auto* given = string_member(message, "token");
+  if (given == nullptr || given->get_ref<const std::string&>() != token) {
+    return BridgeReply::failure(std::string(kNotAvailable));
+  }
   const auto* op = string_member(message, "op");
   if (op == nullptr) return malformed("no \"op\" string");
   const auto& name = op->get_ref<const std::string&>();

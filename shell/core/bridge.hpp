@@ -1,12 +1,16 @@
 // The message bridge between the page's script and the shell.
 //
 // Each call is one JSON object as text, naming an operation in "op" with its
-// arguments as members beside it:
-//   {"op":"listen","label":"main","listeners":1}   close-requested listeners the document holds
-//   {"op":"close","label":"main"}                  close the window
-//   {"op":"open","url":"https://example.org/x"}    open with the system's default handler
+// arguments as members beside it, plus the bridge token of this run:
+//   {"op":"listen","label":"main","listeners":1,"token":"..."}  close-requested listeners held
+//   {"op":"close","label":"main","token":"..."}                 close the window
+//   {"op":"open","url":"https://example.org/x","token":"..."}   open with the default handler
 // A call succeeds with a JSON value (always null today) or fails with a
 // readable message, which the page turns into a rejected promise.
+//
+// The token is handed only to the top document of each window, inside its
+// document-start script; frames of other origins cannot read it, so a
+// message without it did not come from the interface.
 #pragma once
 
 #include <string>
@@ -38,6 +42,11 @@ struct BridgeReply {
 // Either the decoded request or the reason it could not be decoded.
 using DecodedMessage = std::variant<BridgeRequest, BridgeReply>;
 
-DecodedMessage decode_bridge_message(std::string_view text);
+DecodedMessage decode_bridge_message(std::string_view text, std::string_view token);
+
+// A fresh random token (32 hexadecimal digits).
+std::string new_bridge_token();
+
+inline constexpr std::string_view kNotAvailable = "the shell bridge is not available to this page";
 
 }  // namespace tizavel

@@ -5,13 +5,14 @@
 namespace tizavel {
 namespace {
 
-// Placeholders: @CHANNEL@, @LABEL@ and @LABELS@ take JSON literals.
+// Placeholders: @CHANNEL@, @TOKEN@, @LABEL@ and @LABELS@ take JSON literals.
 constexpr std::string_view kDocumentStart = R"JS((function () {
   'use strict';
   if (window.__TIZAVEL__) return;
 
   var handlers = window.webkit && window.webkit.messageHandlers;
   var channel = handlers ? handlers[@CHANNEL@] : undefined;
+  var token = @TOKEN@;
 
   function asError(reason) {
     if (reason instanceof Error) return reason;
@@ -21,6 +22,7 @@ constexpr std::string_view kDocumentStart = R"JS((function () {
 
   function call(message) {
     if (!channel) return Promise.reject(new Error('the shell bridge is not available in this document'));
+    message.token = token;
     var sent;
     try {
       sent = channel.postMessage(JSON.stringify(message));
@@ -140,9 +142,11 @@ void replace_all(std::string& text, std::string_view from, const std::string& to
 }  // namespace
 
 std::string document_start_script(std::string_view window_label,
-                                  const std::vector<std::string>& window_labels) {
+                                  const std::vector<std::string>& window_labels,
+                                  std::string_view bridge_token) {
   std::string script(kDocumentStart);
   replace_all(script, "@CHANNEL@", nlohmann::json(kBridgeChannel).dump());
+  replace_all(script, "@TOKEN@", nlohmann::json(bridge_token).dump());
   replace_all(script, "@LABELS@", nlohmann::json(window_labels).dump());
   replace_all(script, "@LABEL@", nlohmann::json(window_label).dump());
   return script;

@@ -14,7 +14,8 @@ inline constexpr std::string_view kBridgeChannel = "tizavel";
 // window.__TIZAVEL__ (window metadata and the bridge calls) and installs the
 // link interceptor on the document's body.
 std::string document_start_script(std::string_view window_label,
-                                  const std::vector<std::string>& window_labels);
+                                  const std::vector<std::string>& window_labels,
+                                  std::string_view bridge_token);
 
 // Hands the close-requested event for window `label` to the page's handlers.
 std::string close_requested_script(std::string_view label);

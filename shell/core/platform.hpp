@@ -30,6 +30,9 @@ class Host {
   virtual BridgeReply on_message(std::string_view label, std::string_view page_uri,
                                  std::string_view message) = 0;
 
+  // Whether the top document of window `label` may navigate to `uri`.
+  virtual bool allows_navigation(std::string_view label, std::string_view uri) const = 0;
+
   // The user asked to close window `label` (close button, Close Window).
   // True: the window stays open, the page was told and closes it itself.
   virtual bool on_close_requested(std::string_view label) = 0;

@@ -21,10 +21,13 @@ class MockPlatform : public Platform {
 };
 
 constexpr std::string_view kPage = "tizavel://app/#/home";
+const std::string kToken = "0123456789abcdef0123456789abcdef";
 
 class ApplicationTest : public ::testing::Test {
  protected:
-  BridgeReply call(std::string_view message, std::string_view page = kPage) {
+  // Sends a bridge call with this run's token added to the object.
+  BridgeReply call(std::string message, std::string_view page = kPage) {
+    if (message.starts_with("{")) message.insert(1, R"("token":")" + kToken + R"(",)");
     return app.on_message("main", page, message);
   }
   void listen(int listeners) {
@@ -34,7 +37,7 @@ class ApplicationTest : public ::testing::Test {
 
   testing::FakeAssets assets = testing::sample_assets();
   ::testing::StrictMock<MockPlatform> platform;
-  Application app{describe_application(), assets.table(), platform};
+  Application app{describe_application(), assets.table(), platform, kToken};
 };
 
 TEST_F(ApplicationTest, CloseClosesTheNamedWindow) {
@@ -94,6 +97,25 @@ TEST_F(ApplicationTest, OnlyTheInterfacesOwnPagesMayCall) {
   }
   EXPECT_CALL(platform, close_window(_));
   EXPECT_TRUE(call(R"({"op":"close","label":"main"})", "tizavel://app").ok);
+}
+
+TEST_F(ApplicationTest, CallsWithoutThisRunsTokenAreRefused) {
+  for (const auto* message :
+       {R"({"op":"close","label":"main"})", R"({"op":"close","label":"main","token":"0123"})"}) {
+    const auto reply = app.on_message("main", kPage, message);
+    EXPECT_FALSE(reply.ok) << message;
+    EXPECT_EQ(reply.value, kNotAvailable) << message;
+  }
+}
+
+TEST_F(ApplicationTest, DocumentStartScriptCarriesTheToken) {
+  EXPECT_THAT(app.document_start_script("main"), HasSubstr(R"(var token = ")" + kToken + R"(";)"));
+}
+
+TEST_F(ApplicationTest, TheWindowNeverNavigatesToLocalFiles) {
+  EXPECT_FALSE(app.allows_navigation("main", "file:///home/ana/curso.pdf"));
+  EXPECT_TRUE(app.allows_navigation("main", "tizavel://app/"));
+  EXPECT_TRUE(app.allows_navigation("main", "https://example.com/"));
 }
 
 TEST_F(ApplicationTest, WithoutListenersACloseRequestClosesAtOnce) {

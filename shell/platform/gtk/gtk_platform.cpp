@@ -118,6 +118,7 @@ void GtkPlatform::create_window(const WindowSpec& spec) {
                                          w->content.get(), nullptr));
   if (w->view == nullptr) throw StartError("cannot create the web view");
   g_signal_connect(w->view, "load-changed", G_CALLBACK(on_load_changed), w);
+  g_signal_connect(w->view, "decide-policy", G_CALLBACK(on_decide_policy), w);
   g_signal_connect(w->view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), w);
 
   auto* window = gtk_application_window_new(app_.get());
@@ -237,6 +238,18 @@ void GtkPlatform::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointe
   // From the commit on, the window shows the new document; the old one's
   // listeners are gone with it.
   if (event == WEBKIT_LOAD_COMMITTED) w->platform->host_->on_document_replaced(w->label);
+}
+
+gboolean GtkPlatform::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                       WebKitPolicyDecisionType type, gpointer data) {
+  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
+  auto* w = static_cast<Window*>(data);
+  auto* action = webkit_navigation_policy_decision_get_navigation_action(
+      WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  if (uri == nullptr || w->platform->host_->allows_navigation(w->label, uri)) return FALSE;
+  webkit_policy_decision_ignore(decision);
+  return TRUE;
 }
 
 void GtkPlatform::on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason,

@@ -356,6 +356,23 @@ scenario_links() {
   expect_page 'return window.__TIZAVEL__.openUrl("https://example.com/printed").then(() => "opened")' '"opened"'
   wait_for 10 grep -qx "https://example.com/printed" "$work/opened.txt" || fail "openUrl did not reach the system"
 
+  # A frame of another origin inside the interface (as an embedded course
+  # video is) cannot use the bridge.
+  page 'const inner = "const h = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.tizavel;" +
+      "const report = (v) => parent.postMessage(v, \"*\");" +
+      "if (!h) report(\"no channel\"); else h.postMessage(JSON.stringify({op: \"close\", label: \"main\"}))" +
+      ".then(() => report(\"closed\"), (e) => report(\"refused: \" + (e && e.message || e)));";
+    const frame = document.createElement("iframe");
+    frame.src = "data:text/html," + encodeURIComponent("<script>" + inner + "</script>");
+    const answer = new Promise((resolve) => window.addEventListener("message", (e) => resolve(e.data), { once: true }));
+    document.body.appendChild(frame);
+    const result = await answer;
+    frame.remove();
+    return result;'
+  say "bridge from a foreign frame: $RESULT"
+  [[ $RESULT == '"no channel"' || $RESULT == '"refused: the shell bridge is not available to this page"' ]] ||
+    fail "a foreign frame used the bridge: $RESULT"
+
   # A reload drops the old document's listener; the new document listens again.
   page 'location.reload(); return "reloading"'
   expect "probe load" 20
