@@ -1,4 +1,5 @@
 import { useEffect, useState } from 'react';
+import { createPortal } from 'react-dom';
 import { FontAwesomeIcon } from '@fortawesome/react-fontawesome';
 import { faXmark } from '@fortawesome/free-solid-svg-icons';
 import { LoadingSpinner } from '../frame/LoadingSpinner';
@@ -52,9 +53,18 @@ export function DocumentsViewer({ record, close }: { record: DocumentSlots; clos
     setAddress(fileAddress(path));
   };
 
-  return (
-    <div className="fixed inset-0 z-50 flex items-start justify-center bg-black/40 p-4 backdrop-blur-sm">
-      <div role="dialog" aria-modal="true" className="flex w-full max-w-[96vw] flex-col rounded-lg bg-gray-800 shadow-xl">
+  // In the document's body, so that no ancestor's transform or filter can
+  // turn "the whole window" into a box of the page.
+  return createPortal(
+    <div className="fixed inset-0 z-50 flex items-start justify-center p-4">
+      {/* The backdrop is blurred once the pages stand still: a blur under the
+          turning spinner is redrawn on every frame, which on a machine that
+          composites in software slowed the drawing of the pages tenfold. */}
+      <div
+        className={`absolute inset-0 bg-black/40 ${phase.kind === 'loading' ? '' : 'backdrop-blur-sm'}`}
+        aria-hidden="true"
+      />
+      <div role="dialog" aria-modal="true" className="relative flex w-full max-w-[96vw] flex-col rounded-lg bg-gray-800 shadow-xl">
         <div className="flex flex-wrap items-center gap-2 border-b border-gray-700 p-3">
           <button type="button" className={barButton} onClick={() => setSize((s) => ({ width: s.width + ZOOM_STEP, height: s.height + ZOOM_STEP }))}>
             Zoom +
@@ -107,6 +117,7 @@ export function DocumentsViewer({ record, close }: { record: DocumentSlots; clos
           </div>
         ) : null}
       </div>
-    </div>
+    </div>,
+    document.body,
   );
 }

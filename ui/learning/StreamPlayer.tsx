@@ -55,9 +55,11 @@ export function StreamPlayer({ address }: { address: string }) {
     }
 
     return () => {
+      // Out of the page first: the player would otherwise put back a copy of
+      // the original video element, which tries to load the released stream.
+      container.replaceChildren();
       player?.destroy();
       stream?.destroy();
-      container.replaceChildren();
     };
   }, [address]);
   return <div ref={host} style={brandColour} className="aspect-video w-full overflow-hidden rounded-lg bg-black" />;
