@@ -3,7 +3,7 @@
 #
 #   run.sh <scenario> <test-hooks-shell> <release-shell> <work-folder> <app-id>
 #
-# Scenarios: start, storage, close, quit, links, release, fatal.
+# Scenarios: start, storage, close, quit, links, edit, release, fatal.
 # The test-hooks shell prints "probe ..." lines and runs page commands read
 # from stdin (see platform/gtk/probe.hpp). Each scenario gets a fresh display,
 # HOME and data folder under <work-folder>/<scenario>; screenshots stay there.
@@ -380,6 +380,34 @@ scenario_links() {
   close_by window-manager
 }
 
+# The Edit menu's shortcuts act on the web view's text fields.
+scenario_edit() {
+  start_interface
+  expect_page 'const field = document.createElement("input");
+    field.id = "edit-test";
+    field.style = "position: fixed; top: 0; left: 0; z-index: 9999";
+    document.body.appendChild(field);
+    field.focus();
+    return document.activeElement === field' true
+  focus_window
+  timeout 10 xdotool type --delay 60 "hola"
+  local value='document.getElementById("edit-test").value'
+  expect_page "return $value" '"hola"'
+  local keys expected
+  while IFS='|' read -r keys expected; do
+    # shellcheck disable=SC2086 # one or more key names
+    timeout 5 xdotool key $keys
+    sleep 0.3
+    expect_page "return $value" "$expected"
+  done <<'KEYS'
+ctrl+a ctrl+c End ctrl+v|"holahola"
+ctrl+z|"hola"
+shift+ctrl+z|"holahola"
+ctrl+a ctrl+x|""
+ctrl+v ctrl+v|"holaholaholahola"
+KEYS
+}
+
 scenario_release() {
   start_shell "$release_exe"
   wait_window
@@ -403,7 +431,7 @@ scenario_fatal() {
 
 case $scenario in
   fatal) scenario_fatal ;;
-  start | storage | close | quit | links | release)
+  start | storage | close | quit | links | edit | release)
     isolate_user
     start_display
     "scenario_$scenario"
