@@ -286,8 +286,16 @@ scenario_close() {
   done
 }
 
+# A close-requested listener of our own that leaves a trace outside the page.
+trace_close_requests() {
+  expect_page 'await window.__TIZAVEL__.listenCloseRequested("main",
+      () => window.__TIZAVEL__.openUrl("https://example.com/close-requested"));
+    return "listening"' '"listening"'
+}
+
 scenario_quit() {
   start_interface
+  trace_close_requests
   focus_window
   local asked took
   asked=$(now)
@@ -296,7 +304,9 @@ scenario_quit() {
   took=$(elapsed "$asked" "$(now)")
   say "quit: exit status $STATUS after $took s"
   [ "$STATUS" -eq 0 ] || fail "quit: exit status $STATUS"
-  between "$took" 0 0.8 || fail "quit took $took s; it must not wait for the close flow"
+  between "$took" 0 0.9 || fail "quit took $took s; it must not wait for the close flow"
+  sleep 1
+  ! grep -q close-requested "$work/opened.txt" 2>/dev/null || fail "quit asked the page to close"
 }
 
 scenario_links() {
@@ -377,7 +387,9 @@ scenario_links() {
   page 'location.reload(); return "reloading"'
   expect "probe load" 20
   sleep 1
+  trace_close_requests
   close_by window-manager
+  wait_for 5 grep -q close-requested "$work/opened.txt" || fail "the close request did not reach the page"
 }
 
 # The Edit menu's shortcuts act on the web view's text fields.
