@@ -95,6 +95,10 @@ CREATE TABLE user_courses (
 ) WITHOUT ROWID;
 CREATE INDEX user_courses_course ON user_courses(course_id, user_id);
 )sql"},
+      // The text search scans this narrow index instead of the whole table.
+      {2, R"sql(
+CREATE INDEX users_search_key ON users(search_key);
+)sql"},
   };
   return all;
 }

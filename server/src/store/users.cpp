@@ -141,7 +141,10 @@ bool delete_user(Connection &c, std::int64_t id) {
 
 std::vector<User> list_users(Connection &c, const UserFilter &f) {
   std::string sql = "SELECT " + kColumns + " FROM users u WHERE 1";
-  if (f.text) sql += " AND instr(u.search_key, ?1) > 0";
+  if (f.text) {
+    sql += " AND u.id IN (SELECT s.id FROM users s INDEXED BY users_search_key "
+           "WHERE instr(s.search_key, ?1) > 0)";
+  }
   if (f.created_from) sql += " AND u.created >= ?2";
   if (f.created_before) sql += " AND u.created < ?3";
   if (f.any_course) {
