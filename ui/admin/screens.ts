@@ -4,3 +4,8 @@ export { UserAdminScreen } from './users/UserAdminScreen';
 export { ActivityLogScreen } from './log/ActivityLogScreen';
 export { PolicyAdminScreen } from './policies/PolicyAdminScreen';
 export { PolicyCreateForm, PolicyEditForm, PolicyItemCreateForm, PolicyItemEditForm } from './policies/PolicyForms';
+export { CourseAdminScreen } from './courses/CourseAdminScreen';
+export { CourseCreateForm } from './courses/CourseCreateForm';
+export { EpisodeAdminScreen } from './episodes/EpisodeAdminScreen';
+export { EpisodeCreateForm } from './episodes/EpisodeCreateForm';
+export { ReviewModerationScreen } from './reviews/ReviewModerationScreen';

@@ -37,12 +37,12 @@ export function AppRoutes() {
           <Route path="add/item/:id" element={<Admin.PolicyItemCreateForm />} />
           <Route path="edit/item/:id" element={<Admin.PolicyItemEditForm />} />
           <Route path="edit/politica/:id" element={<Admin.PolicyEditForm />} />
-          <Route path="cursos" />
-          <Route path="videos/:id" />
-          <Route path="add/video/:id" />
-          <Route path="add/curso" />
+          <Route path="cursos" element={<Admin.CourseAdminScreen />} />
+          <Route path="videos/:id" element={<Admin.EpisodeAdminScreen />} />
+          <Route path="add/video/:id" element={<Admin.EpisodeCreateForm />} />
+          <Route path="add/curso" element={<Admin.CourseCreateForm />} />
           <Route path="users" element={<Admin.UserAdminScreen />} />
-          <Route path="reviews/:id" />
+          <Route path="reviews/:id" element={<Admin.ReviewModerationScreen />} />
         </Route>
       </Route>
     </Routes>
