@@ -125,6 +125,13 @@ void Transaction::commit() {
 
 Database::Database(std::filesystem::path path, std::size_t pool_size)
     : path_(std::move(path)), pool_size_(pool_size < 1 ? 1 : pool_size) {
+  // Memory statistics take a process-wide lock on every allocation; the
+  // server does not read them. Only possible before SQLite's first use.
+  static const bool configured = [] {
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    return true;
+  }();
+  (void)configured;
   // Opening one connection now reports a bad path at start, not at the first request.
   idle_.push_back(std::make_unique<Connection>(path_));
   created_ = 1;
