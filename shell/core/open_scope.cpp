@@ -7,7 +7,8 @@ OpenUrlScope::OpenUrlScope(std::string pattern)
       regex_(pattern_, std::regex::ECMAScript | std::regex::optimize) {}
 
 bool OpenUrlScope::allows(std::string_view url) const {
-  return std::regex_search(url.begin(), url.end(), regex_);
+  const auto prefix = url.substr(0, kDecidingLength);
+  return std::regex_search(prefix.begin(), prefix.end(), regex_);
 }
 
 }  // namespace tizavel

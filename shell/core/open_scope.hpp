@@ -13,7 +13,15 @@ class OpenUrlScope {
   // std::regex_error when it does not compile.
   explicit OpenUrlScope(std::string pattern);
 
+  // Decided on the first kDecidingLength characters: the standard library's
+  // matcher recurses once per character and would exhaust the stack on very
+  // long addresses (a print address can carry a long list). Expressions
+  // anchored at the start that only need a few characters past the scheme,
+  // like the default one, give the same verdict on the prefix as on the
+  // whole address.
   bool allows(std::string_view url) const;
+
+  static constexpr std::size_t kDecidingLength = 1024;
   const std::string& pattern() const { return pattern_; }
 
  private:

@@ -39,6 +39,15 @@ INSTANTIATE_TEST_SUITE_P(
         ScopeCase{"tizavel://app/", false}, ScopeCase{" https://example.com", false},
         ScopeCase{"HTTPS://EXAMPLE.COM", false}, ScopeCase{"", false}));
 
+TEST(OpenScope, VeryLongAddressesAreDecidedWithoutExhaustingTheStack) {
+  const OpenUrlScope scope{std::string(kDefaultOpenPattern)};
+  const std::string tail(1'000'000, 'a');
+  EXPECT_TRUE(scope.allows("https://example.com/log/" + tail));
+  EXPECT_TRUE(scope.allows("https://" + tail));
+  EXPECT_FALSE(scope.allows("ftp://example.com/" + tail));
+  EXPECT_FALSE(scope.allows("https://\n" + tail));
+}
+
 TEST(OpenScope, MalformedPatternFailsToCompile) {
   EXPECT_THROW(OpenUrlScope{"(unclosed"}, std::regex_error);
 }
