@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Runs every benchmark; each prints its figures (nothing is asserted).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build="${1:-build}"
+for b in bench/server.sh bench/startup.sh; do
+  [ -f "$b" ] && bash "$b" "$build"
+done
