@@ -61,12 +61,12 @@ test('each address gets its own stream and player, and the previous ones are rel
   const view = render(<StreamPlayer address="https://cdn/a/playlist.m3u8" />);
   const [first] = streams;
   expect(first.source).toBe('https://cdn/a/playlist.m3u8');
-  expect(first.media).toMatchObject({ id: 'video', className: 'player', autoplay: false });
   expect(players).toHaveLength(0); // no controls before the playlist is read
 
   first.levels = [{ height: 1080 }, { height: 720 }, { height: 480 }, { height: 720 }];
   first.parsed!();
   const options = players[0].options;
+  expect(first.media).toMatchObject({ id: 'video', className: 'player', autoplay: false });
   expect(players[0].media).toBe(first.media);
   expect(options.quality).toMatchObject({ default: 720, options: [1080, 720, 480], forced: true });
   expect(options.settings).toEqual(['captions', 'quality', 'speed']);

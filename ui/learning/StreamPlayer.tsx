@@ -40,9 +40,12 @@ export function StreamPlayer({ address }: { address: string }) {
             if (level >= 0) current.currentLevel = level;
           }),
         );
+        // Attached only now: the player keeps a copy of the element as it
+        // found it, and a copy that carried the stream's address would try to
+        // load it a second time (and fail).
+        current.attachMedia(video);
       });
       current.loadSource(address);
-      current.attachMedia(video);
     } else if (video.canPlayType('application/vnd.apple.mpegurl')) {
       // The web view plays HLS by itself: the stream picks its own quality.
       video.src = address;
