@@ -15,7 +15,7 @@ function ReviewBox({ review }: { review: Review }) {
   return (
     <article className="space-y-2 rounded-lg bg-white p-6 shadow dark:bg-gray-800">
       <h2 className="text-xl text-gray-900 dark:text-white">{review.user}</h2>
-      <p className="break-all text-gray-700 dark:text-gray-300">
+      <p className="break-words text-gray-700 dark:text-gray-300">
         {reviewLines(review.content).map((line, i) => (
           <Fragment key={i}>
             {i > 0 ? <br /> : null}
