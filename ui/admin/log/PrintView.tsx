@@ -71,7 +71,12 @@ function PrintLog({ userId, ids }: { userId: number; ids: string }) {
         <>
           <UserHeader user={account.data} print />
           <h2 className="mb-4 text-2xl font-bold text-white">Actividad de usuario</h2>
-          <table className="w-full text-left text-sm">
+          {/* A fixed layout: thousands of rows are laid out without measuring every cell first. */}
+          <table className="w-full table-fixed text-left text-sm">
+            <colgroup>
+              <col className="w-56" />
+              <col />
+            </colgroup>
             <thead className="bg-gray-800 text-xs uppercase text-gray-300">
               <tr>
                 <th scope="col" className="px-3 py-3">
