@@ -3,6 +3,7 @@
 #include "app/app.hpp"
 #include "auth/codes.hpp"
 #include "store/codes.hpp"
+#include "store/courses.hpp"
 #include "store/logs.hpp"
 #include "store/sessions.hpp"
 #include "util/text.hpp"
@@ -13,6 +14,11 @@ std::int64_t Context::id_param(std::size_t i) const {
   auto id = text::parse_id(req.params.at(i));
   if (!id) throw http::bad_request("El identificador «" + req.params.at(i) + "» no es válido.");
   return *id;
+}
+
+std::int64_t Context::id_or_zero_param(std::size_t i) const {
+  if (req.params.at(i) == "0") return 0;
+  return id_param(i);
 }
 
 std::int64_t Context::now_s() const { return app.clock().now_s(); }
@@ -26,6 +32,10 @@ Routes all_routes() {
   add_user_routes(r);
   add_log_routes(r);
   add_version_routes(r);
+  add_course_routes(r);
+  add_episode_routes(r);
+  add_review_routes(r);
+  add_media_routes(r);
   return r;
 }
 
@@ -132,6 +142,11 @@ std::string users_array_json(const std::vector<store::User> &users) {
 
 void log_activity(App &app, store::Connection &c, std::int64_t user_id, const std::string &text) {
   store::append_log(c, user_id, app.clock().now_ms(), text);
+}
+
+void require_course_access(const Context &ctx, store::Connection &c, std::int64_t course_id) {
+  if (ctx.me().is_staff || store::has_course(c, ctx.me().id, course_id)) return;
+  throw http::forbidden("No tienes acceso a este curso.");
 }
 
 json open_session(App &app, store::Connection &c, const store::User &u) {

@@ -35,6 +35,8 @@ struct Context {
   const store::User &me() const { return *user; }
   // Path parameter i as an id; 400 when it is not a positive decimal number.
   std::int64_t id_param(std::size_t i) const;
+  // The same, where 0 is allowed too ("none").
+  std::int64_t id_or_zero_param(std::size_t i) const;
   json body() const { return http::parse_object(req.body()); }
   std::int64_t now_s() const;
   std::int64_t now_ms() const;
@@ -55,6 +57,10 @@ void add_policy_routes(Routes &routes);
 void add_user_routes(Routes &routes);
 void add_log_routes(Routes &routes);
 void add_version_routes(Routes &routes);
+void add_course_routes(Routes &routes);
+void add_episode_routes(Routes &routes);
+void add_review_routes(Routes &routes);
+void add_media_routes(Routes &routes);
 
 Routes all_routes();
 
@@ -71,6 +77,9 @@ json user_json(const store::User &u);
 void append_user_json(std::string &out, const store::User &u);
 std::string users_array_json(const std::vector<store::User> &users);
 void log_activity(App &app, store::Connection &c, std::int64_t user_id, const std::string &text);
+// A course's classes and reviews are for the accounts granted the course,
+// and for staff: 403 for anyone else.
+void require_course_access(const Context &ctx, store::Connection &c, std::int64_t course_id);
 // Opens a session for the account and answers {"access", "refresh"}.
 json open_session(App &app, store::Connection &c, const store::User &u);
 // Mails a fresh code of that purpose to `email`; throws 429 past the hourly limit.

@@ -82,6 +82,7 @@ App::App(Settings settings, std::shared_ptr<Clock> clock)
       mailer_(make_mailer(settings_, *clock_)),
       account_failures_(settings_.login_account_failures, settings_.login_window),
       address_failures_(settings_.login_address_failures, settings_.login_window),
+      uploads_(settings_.data_dir / "uploads"),
       routes_(std::make_unique<api::Routes>(api::all_routes())) {
   db_.migrate();
   http::ServiceOptions options;
@@ -90,6 +91,7 @@ App::App(Settings settings, std::shared_ptr<Clock> clock)
   options.threads = settings_.threads;
   options.allowed_origins = settings_.allowed_origins();
   options.max_body_bytes = settings_.max_body_bytes;
+  options.max_upload_bytes = settings_.max_upload_bytes();
   options.access_log = settings_.access_log;
   service_ = std::make_unique<http::Service>(
       options, [this](http::Request &req) { return api::dispatch(*this, *routes_, req); });
@@ -99,6 +101,7 @@ App::~App() { stop(); }
 
 int App::start() {
   prune();
+  uploads_.clear_partials();
   int port = service_->bind();
   serve_thread_ = std::thread([this] { service_->run(); });
   // Answer only once the accept loop runs, so that stop() always finds it.

@@ -7,6 +7,7 @@
 #include "auth/limiter.hpp"
 #include "auth/password.hpp"
 #include "auth/tokens.hpp"
+#include "files/uploads.hpp"
 #include "mail/mailer.hpp"
 #include "store/database.hpp"
 #include "util/time.hpp"
@@ -50,6 +51,12 @@ class App {
   mail::Mailer &mailer() { return *mailer_; }
   auth::FailureLimiter &account_failures() { return account_failures_; }
   auth::FailureLimiter &address_failures() { return address_failures_; }
+  const files::Uploads &uploads() const { return uploads_; }
+  files::UploadLimits upload_limits() const {
+    return {settings_.max_picture_bytes, settings_.max_document_bytes};
+  }
+  // <data>/hls: one folder of HLS playlists and segments per video identifier.
+  std::filesystem::path streams_dir() const { return settings_.data_dir / "hls"; }
 
   // Removes expired refresh tokens, sessions and codes.
   void prune();
@@ -63,6 +70,7 @@ class App {
   std::unique_ptr<mail::Mailer> mailer_;
   auth::FailureLimiter account_failures_;
   auth::FailureLimiter address_failures_;
+  files::Uploads uploads_;
   std::unique_ptr<api::Routes> routes_;
   std::unique_ptr<http::Service> service_;
   std::thread serve_thread_;

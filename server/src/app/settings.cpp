@@ -2,7 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <charconv>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -98,6 +100,10 @@ bool apply(Settings &s, const std::string &name, const std::string &value) {
   else if (name == "login-address-failures") s.login_address_failures = static_cast<int>(parse_int(flag, value, 0, 1000000));
   else if (name == "login-window") s.login_window = parse_int(flag, value, 1, 86400);
   else if (name == "max-body-bytes") s.max_body_bytes = static_cast<std::size_t>(parse_int(flag, value, 1024, 1LL << 34));
+  else if (name == "max-picture-bytes") s.max_picture_bytes = static_cast<std::uint64_t>(parse_int(flag, value, 1024, 1LL << 32));
+  else if (name == "max-document-bytes") s.max_document_bytes = static_cast<std::uint64_t>(parse_int(flag, value, 1024, 1LL << 32));
+  else if (name == "media-cache") s.media_cache = value;
+  else if (name == "ffmpeg") s.ffmpeg = value;
   else return false;
   return true;
 }
@@ -112,6 +118,21 @@ std::vector<std::string> Settings::allowed_origins() const {
   std::vector<std::string> all = {TIZAVEL_APP_ORIGIN, TIZAVEL_PRINT_ORIGIN};
   all.insert(all.end(), extra_origins.begin(), extra_origins.end());
   return all;
+}
+
+std::uint64_t Settings::max_upload_bytes() const {
+  return std::max(max_picture_bytes, 5 * max_document_bytes) + (1 << 20);
+}
+
+std::filesystem::path Settings::media_cache_dir() const {
+  if (!media_cache.empty()) return media_cache;
+  if (const char *xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg == '/') {
+    return std::filesystem::path(xdg) / "tizavel-server";
+  }
+  if (const char *home = std::getenv("HOME"); home && *home == '/') {
+    return std::filesystem::path(home) / ".cache" / "tizavel-server";
+  }
+  return std::filesystem::temp_directory_path() / "tizavel-server-cache";
 }
 
 void Settings::validate() const {
@@ -163,7 +184,7 @@ void load_settings_file(const std::filesystem::path &file, Settings &s) {
     for (const auto &v : values) {
       std::string text = v;
       // A relative data folder is taken from the settings file's folder.
-      if (name == "data" && std::filesystem::path(v).is_relative()) {
+      if ((name == "data" || name == "media-cache") && std::filesystem::path(v).is_relative()) {
         text = (file.parent_path() / v).string();
       }
       if (!apply(s, name, text)) throw UsageError("settings file: unknown setting \"" + key + "\"");
@@ -253,7 +274,7 @@ Options (a JSON settings file given with --config uses the same names):
   --refresh-lifetime SECONDS  refresh token lifetime (default 604800)
   --refresh-grace SECONDS     how long a used refresh token still works (default 60)
   --demo-password PASSWORD    password of the demo accounts (default: random, printed once)
-  --seed demo                 fill in the demo accounts and privacy policy, then serve
+  --seed demo                 fill in the demo accounts, policy, courses and media, then serve
   --smtp-url URL              send mail through SMTP (smtp://host:587 or smtps://host:465)
   --smtp-user USER            SMTP user name
   --smtp-password-file FILE   file holding the SMTP password
@@ -268,7 +289,12 @@ Options (a JSON settings file given with --config uses the same names):
   --login-account-failures N  failed sign-ins per account within the window (default 10)
   --login-address-failures N  failed sign-ins per client address within the window (default 50)
   --login-window SECONDS      window of the sign-in limits (default 900)
-  --max-body-bytes N          largest request body (default 1048576)
+  --max-body-bytes N          largest JSON request body (default 1048576)
+  --max-picture-bytes N       largest course picture (default 5242880)
+  --max-document-bytes N      largest class document (default 52428800)
+  --media-cache DIR           where the demo video streams are made once and kept
+                              (default $XDG_CACHE_HOME/tizavel-server or ~/.cache/tizavel-server)
+  --ffmpeg PROGRAM            ffmpeg used to make the demo streams (default ffmpeg)
 )";
 }
 

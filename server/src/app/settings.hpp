@@ -39,6 +39,15 @@ struct Settings {
   int login_address_failures = 50;  // per client address within the window
   std::int64_t login_window = 15 * 60;
   std::size_t max_body_bytes = 1 << 20;
+  std::uint64_t max_picture_bytes = 5 << 20;    // course pictures
+  std::uint64_t max_document_bytes = 50 << 20;  // class documents (each)
+  std::filesystem::path media_cache;            // empty: the user's cache folder
+  std::string ffmpeg = "ffmpeg";                // program that makes the demo streams
+
+  // Largest multipart body: five documents and the text parts.
+  std::uint64_t max_upload_bytes() const;
+  // media_cache, or $XDG_CACHE_HOME/tizavel-server, or ~/.cache/tizavel-server.
+  std::filesystem::path media_cache_dir() const;
 
   // The built-in origins (the shell's application origin and the print
   // address origin) followed by the extra ones.

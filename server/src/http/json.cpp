@@ -19,6 +19,8 @@ ApiError &ApiError::with_header(std::string name, std::string value) {
 
 ApiError bad_request(std::string message) { return ApiError(400, std::move(message)); }
 ApiError not_found(std::string message) { return ApiError(404, std::move(message)); }
+ApiError forbidden(std::string message) { return ApiError(403, std::move(message)); }
+ApiError too_large(std::string message) { return ApiError(413, std::move(message)); }
 
 json parse_object(const std::string &body) {
   if (text::trim(body).empty()) throw bad_request("La petición no trae un cuerpo JSON.");

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <exception>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,15 +15,23 @@ namespace tizavel::http {
 
 using json = nlohmann::json;
 
+// A file answered as it is on disk (uploads, video playlists and
+// segments), with Range support.
+struct FileBody {
+  std::filesystem::path path;
+  std::string content_type;
+};
+
 struct Reply {
   int status = 200;
   json body = json::object();
   std::vector<std::pair<std::string, std::string>> headers;
   std::string raw_body;  // already serialised JSON; used instead of body when set
+  std::optional<FileBody> file;  // used instead of both when set
 };
 
-inline Reply ok(json body) { return {200, std::move(body), {}, {}}; }
-inline Reply created(json body) { return {201, std::move(body), {}, {}}; }
+inline Reply ok(json body) { return {200, std::move(body), {}, {}, std::nullopt}; }
+inline Reply created(json body) { return {201, std::move(body), {}, {}, std::nullopt}; }
 
 // A failure answered to the client: status and a readable message, sent as
 // {"detail": message}; also_as() copies the message under another member
@@ -46,6 +56,8 @@ class ApiError : public std::exception {
 
 ApiError bad_request(std::string message);
 ApiError not_found(std::string message = "No encontrado.");
+ApiError forbidden(std::string message);
+ApiError too_large(std::string message);
 
 // Parses a request body that must be one JSON object.
 json parse_object(const std::string &body);

@@ -6,33 +6,72 @@
 #include "http/cors.hpp"
 #include "http/json.hpp"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace httplib {
 struct Request;
+class ContentReader;
 }
 
 namespace tizavel::http {
 
+// One part of a multipart/form-data body.
+struct FormPart {
+  std::string name;
+  std::string filename;  // empty for a text part
+  std::string content_type;
+};
+
+// Takes a multipart/form-data body part by part as it arrives, so that
+// uploads go to disk without being held in memory.
+class FormReceiver {
+ public:
+  virtual ~FormReceiver() = default;
+  virtual void begin(const FormPart &part) = 0;
+  virtual void data(std::string_view bytes) = 0;
+  virtual void end() = 0;
+};
+
 class Request {
  public:
-  explicit Request(const httplib::Request &r) : r_(r) {}
+  // `reader` is null for requests that carry no body (GET, HEAD).
+  Request(const httplib::Request &r, const httplib::ContentReader *reader = nullptr,
+          std::size_t max_body_bytes = 1 << 20, std::uint64_t max_stream_bytes = 1 << 20);
   const std::string &method() const;
   const std::string &path() const;
-  const std::string &body() const;
   const std::string &remote_addr() const;
   std::string header(const std::string &name) const;
   // The first value of a query parameter, percent-decoded; nullopt when absent.
   std::optional<std::string> query(const std::string &name) const;
 
+  // The whole body, read at the first call. A body over the JSON limit is
+  // read to its end and refused with 413; a form body is refused with 400.
+  const std::string &body();
+  // Whether the body is multipart/form-data.
+  bool is_form() const;
+  // Streams a multipart/form-data body into `receiver` (400 when the body is
+  // not a well-formed form). Exceptions of the receiver come out of here once
+  // the body has been read to its end.
+  void read_form(FormReceiver &receiver);
+  // Reads and drops whatever the handler left unread, so that the connection
+  // can carry the next request.
+  void drain();
+
   std::vector<std::string> params;  // the {…} segments of the matched route
 
  private:
   const httplib::Request &r_;
+  const httplib::ContentReader *reader_;
+  std::size_t max_body_;
+  std::uint64_t max_stream_;
+  bool consumed_ = false;
+  std::string body_;
 };
 
 struct ServiceOptions {
@@ -40,7 +79,8 @@ struct ServiceOptions {
   int port = 8000;  // 0 picks a free port
   int threads = 16;
   std::vector<std::string> allowed_origins;
-  std::size_t max_body_bytes = 1 << 20;
+  std::size_t max_body_bytes = 1 << 20;       // JSON bodies
+  std::uint64_t max_upload_bytes = 1 << 20;   // whole multipart bodies
   bool access_log = true;
 };
 

@@ -1,5 +1,9 @@
 #include "store/courses.hpp"
 
+#include "util/text.hpp"
+
+#include <cmath>
+
 namespace tizavel::store {
 
 namespace {
@@ -9,12 +13,45 @@ Course read_course(const Statement &st) {
   return {st.int64(0), st.text(1), st.text(2), st.text(3),
           st.text(4),  st.text(5), st.int64(6), st.int64(7)};
 }
+
+// The card columns: the course, its episode ids (in course order) and the
+// sum and count of its published half-star ratings.
+const std::string kCardSelect =
+    "SELECT c.id, c.titulo, c.autor, c.duracion, c.url, c.image, c.crear_review_id, c.created, "
+    "(SELECT group_concat(e.id) FROM (SELECT id FROM episodes WHERE course_id = c.id ORDER BY id) e), "
+    "(SELECT sum(half_stars) FROM reviews WHERE course_id = c.id AND allowed = 1), "
+    "(SELECT count(*) FROM reviews WHERE course_id = c.id AND allowed = 1) "
+    "FROM courses c";
+
+CourseCard read_card(const Statement &st) {
+  CourseCard card{read_course(st), {}, std::nullopt};
+  if (!st.is_null(8)) {
+    for (const auto &piece : text::split(st.text(8), ',')) {
+      if (auto id = text::parse_id(piece)) card.episodes.push_back(*id);
+    }
+  }
+  auto count = st.int64(10);
+  if (count > 0) {
+    // Mean of the ratings (half stars / 2), to two decimals.
+    double mean = static_cast<double>(st.int64(9)) / 2.0 / static_cast<double>(count);
+    card.rating = std::round(mean * 100.0) / 100.0;
+  }
+  return card;
+}
+
 }  // namespace
 
 bool course_exists(Connection &c, std::int64_t id) {
   auto st = c.prepare("SELECT 1 FROM courses WHERE id = ?");
   st.bind(1, id);
   return st.step();
+}
+
+std::optional<Course> find_course(Connection &c, std::int64_t id) {
+  auto st = c.prepare(std::string("SELECT ") + kColumns + " FROM courses WHERE id = ?");
+  st.bind(1, id);
+  if (!st.step()) return std::nullopt;
+  return read_course(st);
 }
 
 std::optional<Course> find_course_by_title(Connection &c, const std::string &titulo) {
@@ -39,6 +76,71 @@ std::vector<Course> list_courses(Connection &c) {
   std::vector<Course> out;
   while (st.step()) out.push_back(read_course(st));
   return out;
+}
+
+std::vector<CourseCard> list_course_cards(Connection &c, const std::optional<std::string> &folded_term) {
+  std::string sql = kCardSelect;
+  if (folded_term) {
+    sql += " WHERE instr(fold(c.titulo), ?1) > 0 OR instr(fold(c.autor), ?1) > 0";
+  }
+  sql += " ORDER BY c.id";
+  auto st = c.prepare(sql);
+  if (folded_term) st.bind(1, *folded_term);
+  std::vector<CourseCard> out;
+  while (st.step()) out.push_back(read_card(st));
+  return out;
+}
+
+std::optional<CourseCard> find_course_card(Connection &c, std::int64_t id) {
+  auto st = c.prepare(kCardSelect + " WHERE c.id = ?");
+  st.bind(1, id);
+  if (!st.step()) return std::nullopt;
+  return read_card(st);
+}
+
+bool update_course(Connection &c, const Course &course) {
+  return c.prepare(
+              "UPDATE courses SET titulo = ?, autor = ?, duracion = ?, url = ?, image = ? "
+              "WHERE id = ?")
+             .bind_all(course.titulo, course.autor, course.duracion, course.url, course.image,
+                       course.id)
+             .run() > 0;
+}
+
+std::optional<std::vector<std::string>> delete_course(Connection &c, std::int64_t id) {
+  auto course = find_course(c, id);
+  if (!course) return std::nullopt;
+  std::vector<std::string> files;
+  if (!course->image.empty()) files.push_back(course->image);
+  {
+    auto st = c.prepare("SELECT pdf, pdf1, pdf2, pdf3, pdf4 FROM episodes WHERE course_id = ?");
+    st.bind(1, id);
+    while (st.step()) {
+      for (int i = 0; i < 5; ++i) {
+        auto path = st.text(i);
+        if (!path.empty()) files.push_back(std::move(path));
+      }
+    }
+  }
+  // Episodes, reviews and grants go with it (ON DELETE CASCADE).
+  c.prepare("DELETE FROM courses WHERE id = ?").bind_all(id).run();
+  return files;
+}
+
+bool has_course(Connection &c, std::int64_t user_id, std::int64_t course_id) {
+  auto st = c.prepare("SELECT 1 FROM user_courses WHERE user_id = ? AND course_id = ?");
+  st.bind(1, user_id).bind(2, course_id);
+  return st.step();
+}
+
+int revoke_course(Connection &c, std::int64_t course_id) {
+  return c.prepare("DELETE FROM user_courses WHERE course_id = ?").bind_all(course_id).run();
+}
+
+int revoke_all_courses(Connection &c) { return c.prepare("DELETE FROM user_courses").run(); }
+
+void set_review_gate(Connection &c, std::int64_t course_id, std::int64_t episode_id) {
+  c.prepare("UPDATE courses SET crear_review_id = ? WHERE id = ?").bind_all(episode_id, course_id).run();
 }
 
 }  // namespace tizavel::store

@@ -1,8 +1,23 @@
 #include "store/database.hpp"
 
+#include "util/text.hpp"
+
 namespace tizavel::store {
 
 namespace {
+
+// fold(text): the search folding of util/text (case and accents), so that
+// queries can match stored texts without a stored key.
+void sql_fold(sqlite3_context *ctx, int, sqlite3_value **argv) {
+  auto p = sqlite3_value_text(argv[0]);
+  if (!p) {
+    sqlite3_result_null(ctx);
+    return;
+  }
+  auto n = static_cast<std::size_t>(sqlite3_value_bytes(argv[0]));
+  auto folded = text::fold({reinterpret_cast<const char *>(p), n});
+  sqlite3_result_text64(ctx, folded.data(), folded.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+}
 
 [[noreturn]] void fail(sqlite3 *db, int rc, const std::string &context) {
   throw StoreError(context + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)),
@@ -70,6 +85,8 @@ Connection::Connection(const std::filesystem::path &path) {
     throw StoreError("cannot open database " + path.string() + ": " + msg, rc);
   }
   sqlite3_busy_timeout(db_, 5000);
+  sqlite3_create_function_v2(db_, "fold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
+                             nullptr, sql_fold, nullptr, nullptr, nullptr);
   exec("PRAGMA journal_mode=WAL");
   exec("PRAGMA synchronous=NORMAL");
   exec("PRAGMA foreign_keys=ON");

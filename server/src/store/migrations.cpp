@@ -99,6 +99,37 @@ CREATE INDEX user_courses_course ON user_courses(course_id, user_id);
       {2, R"sql(
 CREATE INDEX users_search_key ON users(search_key);
 )sql"},
+      // Classes with their five document slots, and reviews. Files are
+      // stored as their public paths ("/media/<name>"); '' is an empty slot.
+      {3, R"sql(
+CREATE TABLE episodes (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  course_id INTEGER NOT NULL REFERENCES courses(id) ON DELETE CASCADE,
+  titulo TEXT NOT NULL,
+  modulo TEXT NOT NULL DEFAULT '',
+  url TEXT NOT NULL DEFAULT '',
+  pdf TEXT NOT NULL DEFAULT '',
+  pdf1 TEXT NOT NULL DEFAULT '',
+  pdf2 TEXT NOT NULL DEFAULT '',
+  pdf3 TEXT NOT NULL DEFAULT '',
+  pdf4 TEXT NOT NULL DEFAULT '',
+  created INTEGER NOT NULL
+);
+CREATE INDEX episodes_course ON episodes(course_id, id);
+
+CREATE TABLE reviews (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  course_id INTEGER NOT NULL REFERENCES courses(id) ON DELETE CASCADE,
+  user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  content TEXT NOT NULL,
+  half_stars INTEGER NOT NULL CHECK (half_stars BETWEEN 1 AND 10),  -- rating × 2
+  allowed INTEGER NOT NULL DEFAULT 0,
+  created INTEGER NOT NULL,
+  UNIQUE (course_id, user_id)
+);
+CREATE INDEX reviews_user ON reviews(user_id);
+CREATE INDEX reviews_published ON reviews(course_id, allowed, half_stars);
+)sql"},
   };
   return all;
 }

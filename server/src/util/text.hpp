@@ -12,6 +12,10 @@ namespace tizavel::text {
 // Removes ASCII blanks (space, tab, CR, LF) at both ends.
 std::string trim(std::string_view s);
 
+// Whether the bytes are well-formed UTF-8 (no overlong forms, surrogates or
+// code points past U+10FFFF).
+bool is_valid_utf8(std::string_view s);
+
 // Number of Unicode code points of a valid UTF-8 string.
 std::size_t utf8_length(std::string_view s);
 
@@ -27,6 +31,10 @@ bool is_valid_username(std::string_view s);
 // A deliberately loose address check: one "@", something on both sides, a
 // dot in the domain, no blanks or control characters, at most 254 bytes.
 bool is_plausible_email(std::string_view s);
+
+// An http:// or https:// address with a host, no blanks or control
+// characters, at most 2000 bytes.
+bool is_web_address(std::string_view s);
 
 // Parses a decimal id: digits only, 1 to 18 of them, greater than zero.
 std::optional<std::int64_t> parse_id(std::string_view s);
