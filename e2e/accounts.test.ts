@@ -120,7 +120,7 @@ describe('registration and recovery', () => {
 
   test('a duplicate user name shows the server reason verbatim', async () => {
     const { context, page } = await fresh('/register');
-    await page.getByRole('button', { name: 'Aceptar las políticas de privacidad' }).waitFor();
+    await expect.poll(() => page.locator('input[id^="checkbox-"]').count()).toBeGreaterThan(0);
     for (const box of await page.locator('input[id^="checkbox-"]').all()) await box.click();
     await page.getByRole('button', { name: 'Aceptar las políticas de privacidad' }).click();
     for (const [id, value] of [['email', 'otra@example.com'], ['username', 'estudiante'], ['nombre', 'A'], ['apellido', 'B'], ['password', 'clave-segura-1'], ['rePassword', 'clave-segura-1']]) {
@@ -192,7 +192,7 @@ describe('signed in', () => {
     await expect.poll(() => route(page)).toBe('#/home');
     await page.goto(`${uiOrigin}/#/no_verificado`);
     await expect.poll(() => page.getByRole('link', { name: 'Usuarios' }).count()).toBe(1);
-    expect(await page.getByRole('link', { name: 'Cursos' }).getAttribute('href')).toBe('#/admin/cursos/');
+    expect(await page.getByRole('link', { name: 'Cursos', exact: true }).getAttribute('href')).toBe('#/admin/cursos/');
     await page.screenshot({ path: path.join(artifactsDir, 'navbar-admin.png') });
 
     await page.getByRole('button', { name: 'Menú de usuario' }).click();

@@ -4,7 +4,6 @@ import { fileURLToPath } from 'node:url';
 export const repoRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 export const buildDir = process.env.TIZAVEL_BUILD_DIR ?? path.join(repoRoot, 'build');
 export const artifactsDir = path.join(repoRoot, 'e2e/.artifacts');
-export const uiDistDir = path.join(artifactsDir, 'ui-dist');
 
 /** Values the global setup hands to every test file. */
 export interface SuiteEnv {

@@ -14,7 +14,9 @@ export function PolicyAcceptanceScreen({ onAccept }: { onAccept: () => void }) {
   // this runs on the first load and on reloads whose content differs.
   useEffect(() => setTicked(freshAcceptance(policies.data)), [policies.data]);
 
-  const ready = allAccepted(ticked);
+  // Nobody accepts a policy they have not been shown: the button waits for
+  // the first answer (a failed load still enables it, as an empty policy does).
+  const ready = !policies.isLoading && allAccepted(ticked);
   return (
     <>
       <PublicNavigationBar />
