@@ -113,13 +113,13 @@ void GtkPlatform::create_window(const WindowSpec& spec) {
     throw StartError("cannot register the bridge's message channel");
   }
 
-  w->view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_.get(),
-                                         "network-session", session_.get(), "user-content-manager",
-                                         w->content.get(), nullptr));
-  if (w->view == nullptr) throw StartError("cannot create the web view");
-  g_signal_connect(w->view, "load-changed", G_CALLBACK(on_load_changed), w);
-  g_signal_connect(w->view, "decide-policy", G_CALLBACK(on_decide_policy), w);
-  g_signal_connect(w->view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), w);
+  w->view = retain(WEBKIT_WEB_VIEW(
+      g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_.get(), "network-session",
+                   session_.get(), "user-content-manager", w->content.get(), nullptr)));
+  auto* view = w->view.get();
+  g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), w);
+  g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), w);
+  g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), w);
 
   auto* window = gtk_application_window_new(app_.get());
   if (window == nullptr) throw StartError("cannot create the window \"" + spec.label + "\"");
@@ -130,22 +130,22 @@ void GtkPlatform::create_window(const WindowSpec& spec) {
   gtk_window_set_decorated(w->window, spec.decorations);
   gtk_window_set_deletable(w->window, spec.closable);
   gtk_application_window_set_show_menubar(GTK_APPLICATION_WINDOW(window), TRUE);
-  gtk_window_set_child(w->window, GTK_WIDGET(w->view));
+  gtk_window_set_child(w->window, GTK_WIDGET(view));
   add_window_actions(GTK_APPLICATION_WINDOW(window));
   g_signal_connect(window, "close-request", G_CALLBACK(on_close_request), w);
   g_signal_connect(window, "destroy", G_CALLBACK(on_destroy), w);
   windows_.emplace(spec.label, std::move(entry));
 
-  if (observer_ != nullptr) observer_->web_view_created(spec.label, w->view, w->content.get());
+  if (observer_ != nullptr) observer_->web_view_created(spec.label, view, w->content.get());
 
   const auto uri = description.origin + "/";
-  webkit_web_view_load_uri(w->view, uri.c_str());
+  webkit_web_view_load_uri(view, uri.c_str());
   if (spec.maximized) gtk_window_maximize(w->window);
   if (spec.fullscreen) gtk_window_fullscreen(w->window);
   if (spec.visible) {
     if (spec.focus) {
       gtk_window_present(w->window);
-      gtk_widget_grab_focus(GTK_WIDGET(w->view));
+      gtk_widget_grab_focus(GTK_WIDGET(view));
     } else {
       gtk_widget_set_visible(window, TRUE);
     }
@@ -159,7 +159,7 @@ GtkPlatform::Window* GtkPlatform::find(std::string_view label) {
 
 void GtkPlatform::forget_window(Window& window) {
   g_signal_handlers_disconnect_by_data(window.content.get(), &window);
-  g_signal_handlers_disconnect_by_data(window.view, &window);
+  g_signal_handlers_disconnect_by_data(window.view.get(), &window);
   g_signal_handlers_disconnect_by_data(window.window, &window);
   const std::string label = window.label;
   windows_.erase(label);  // `window` is gone from here on
@@ -168,8 +168,8 @@ void GtkPlatform::forget_window(Window& window) {
 
 void GtkPlatform::run_script(std::string_view label, std::string script) {
   if (auto* w = find(label)) {
-    webkit_web_view_evaluate_javascript(w->view, script.c_str(), -1, nullptr, nullptr, nullptr,
-                                        nullptr, nullptr);
+    webkit_web_view_evaluate_javascript(w->view.get(), script.c_str(), -1, nullptr, nullptr,
+                                        nullptr, nullptr, nullptr);
   }
 }
 
@@ -220,7 +220,7 @@ gboolean GtkPlatform::on_script_message(WebKitUserContentManager*, JSCValue* val
     return TRUE;
   }
   GCharPtr text(jsc_value_to_string(value));
-  const char* page_uri = webkit_web_view_get_uri(w->view);
+  const char* page_uri = webkit_web_view_get_uri(w->view.get());
   const auto answer =
       w->platform->host_->on_message(w->label, page_uri != nullptr ? page_uri : "", text.get());
   if (answer.ok) {

@@ -38,8 +38,8 @@ class GtkPlatform final : public Platform {
   struct Window {
     GtkPlatform* platform = nullptr;
     std::string label;
-    GtkWindow* window = nullptr;    // owned by GTK's list of toplevels
-    WebKitWebView* view = nullptr;  // owned by `window`
+    GtkWindow* window = nullptr;     // owned by GTK's list of toplevels
+    GObjectPtr<WebKitWebView> view;  // also held by `window` while it lives
     GObjectPtr<WebKitUserContentManager> content;
   };
 

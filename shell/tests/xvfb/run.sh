@@ -99,23 +99,30 @@ start_shell() {
   mkfifo "$work/to-shell" "$work/from-shell"
   "$1" <"$work/to-shell" >"$work/from-shell" 2>>"$work/shell-stderr.log" &
   shell_pid=$!
+  pending=""
   exec {to_shell}>"$work/to-shell" {from_shell}<"$work/from-shell"
 }
 
 # expect <prefix> <seconds>: reads the shell's output up to a line starting
 # with the prefix; the rest of that line goes to $LINE.
+pending=""  # a line read only in part when a read timed out
 expect() {
-  local prefix=$1 deadline=$((SECONDS + $2)) line
+  local prefix=$1 deadline=$((SECONDS + $2)) chunk status line
   while ((SECONDS < deadline)); do
-    if IFS= read -r -t 1 -u "$from_shell" line; then
+    status=0
+    IFS= read -r -t 1 -u "$from_shell" chunk || status=$?
+    if ((status == 0)); then
+      line=$pending$chunk
+      pending=""
       echo "$line" >>"$work/shell-stdout.log"
       if [[ $line == "$prefix"* ]]; then
         LINE=${line#"$prefix"}
         LINE=${LINE# }
         return 0
       fi
-    elif ! kill -0 "$shell_pid" 2>/dev/null; then
-      fail "the shell ended while waiting for \"$prefix\""
+    else
+      pending+=$chunk  # on a timeout, read keeps what it got so far
+      kill -0 "$shell_pid" 2>/dev/null || fail "the shell ended while waiting for \"$prefix\""
     fi
   done
   fail "no \"$prefix\" from the shell within $2 s"
@@ -134,6 +141,16 @@ page() {
 expect_page() {  # expect_page <js> <json>
   page "$1"
   [ "$RESULT" = "$2" ] || fail "page: $1 -> $RESULT, expected $2"
+}
+
+# poll_page <js> <json> [seconds]: until the page's value is that (input
+# events reach the page asynchronously).
+poll_page() {
+  local deadline=$((SECONDS + ${3:-5}))
+  until page "$1" && [ "$RESULT" = "$2" ]; do
+    ((SECONDS < deadline)) || fail "page: $1 -> $RESULT, expected $2"
+    sleep 0.2
+  done
 }
 
 # The managed window titled exactly "Tizavel".
@@ -180,6 +197,23 @@ focus_window() {
   sleep 0.2
 }
 
+# wait_menu_open <x>: a menu of the menu bar is open, its left edge at x or
+# further right (the application menu opens at the left edge, File after it).
+# Open menus are popovers: viewable children of the root window with the
+# window's name, while the window itself sits inside the manager's frame.
+wait_menu_open() {
+  local deadline=$((SECONDS + 5)) id x
+  while ((SECONDS < deadline)); do
+    for id in $(timeout 5 xwininfo -root -children | awk '/"Tizavel": \("tizavel/ { print $1 }'); do
+      x=$(timeout 5 xwininfo -id "$id" |
+        awk '/Map State: IsViewable/ { v = 1 } /Absolute upper-left X/ { x = $NF } END { if (v) print x }')
+      [ -n "$x" ] && ((x >= $1)) && return 0
+    done
+    sleep 0.1
+  done
+  return 1
+}
+
 # wait_exit <seconds>: the shell ends within that time; sets $STATUS.
 wait_exit() {
   local deadline=$((SECONDS + $1))
@@ -198,21 +232,36 @@ wait_exit() {
 close_by() {
   local method=$1 asked done_at
   focus_window
-  asked=$(now)
   case $method in
-    window-manager) timeout 5 wmctrl -i -c "$WINDOW" ;;
-    ctrl-w) timeout 5 xdotool key ctrl+w ;;
+    window-manager)
+      asked=$(now)
+      timeout 5 wmctrl -i -c "$WINDOW"
+      ;;
+    ctrl-w)
+      asked=$(now)
+      timeout 5 xdotool key ctrl+w
+      ;;
     menu)  # File > Close Window, through the menu bar's keyboard navigation
-      timeout 5 xdotool key F10
-      sleep 0.3
-      timeout 5 xdotool key Right
-      sleep 0.3
+      local attempt opened=""
+      for attempt in 1 2 3; do
+        timeout 5 xdotool key F10
+        if wait_menu_open -100; then
+          sleep 0.3  # let the open menu take the keyboard
+          timeout 5 xdotool key Right
+          wait_menu_open 20 && opened=yes && break
+        fi
+        say "menu: attempt $attempt did not reach the File menu"
+        timeout 5 xdotool key Escape Escape Escape
+        sleep 0.5
+      done
+      [ -n "$opened" ] || fail "the File menu did not open"
+      asked=$(now)
       timeout 5 xdotool key Return
       ;;
   esac
   sleep 0.4
   kill -0 "$shell_pid" 2>/dev/null || fail "$method: the window closed at once"
-  expect_page 'return document.body.innerText.includes("TIZAVEL")' false
+  poll_page 'return document.body.innerText.includes("TIZAVEL")' false 3
   screenshot "closing-$method"
   wait_exit 10
   done_at=$(now)
@@ -248,11 +297,7 @@ scenario_start() {
   read -r w h < <(geometry "$WINDOW")
   say "restored: ${w}x${h}"
   ((w == 1100 && h == 700)) || fail "restored window is ${w}x${h}, expected 1100x700"
-  local deadline=$((SECONDS + 5))
-  until page 'return innerWidth' && [ "$RESULT" = 1100 ]; do
-    ((SECONDS < deadline)) || fail "the page did not follow the window to 1100 px"
-    sleep 0.2
-  done
+  poll_page 'return innerWidth' 1100
   sleep 0.3
   screenshot restored
 }
@@ -404,15 +449,16 @@ scenario_edit() {
   focus_window
   timeout 10 xdotool type --delay 60 "hola"
   local value='document.getElementById("edit-test").value'
-  expect_page "return $value" '"hola"'
+  poll_page "return $value" '"hola"'
   local keys expected
   while IFS='|' read -r keys expected; do
     # shellcheck disable=SC2086 # one or more key names
-    timeout 5 xdotool key $keys
-    sleep 0.3
-    expect_page "return $value" "$expected"
+    timeout 5 xdotool key --delay 60 $keys
+    poll_page "return $value" "$expected"
+    sleep 0.5  # the clipboard changes hands asynchronously
   done <<'KEYS'
-ctrl+a ctrl+c End ctrl+v|"holahola"
+ctrl+a ctrl+c|"hola"
+End ctrl+v|"holahola"
 ctrl+z|"hola"
 shift+ctrl+z|"holahola"
 ctrl+a ctrl+x|""
