@@ -1,6 +1,7 @@
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import type { Browser, BrowserContext, Page } from 'playwright-core';
 import path from 'node:path';
+import zlib from 'node:zlib';
 import { launchBrowser, newPage } from './support/browser';
 import { DEMO_PASSWORD, startPlatform, type Platform } from './support/platform';
 import { artifactsDir, suiteEnv } from './support/env';
@@ -63,6 +64,55 @@ async function signIn(page: Page, username: string) {
 async function setTheme(page: Page, dark: boolean) {
   await page.evaluate((darkMode) => localStorage.setItem('theme', JSON.stringify({ state: { darkMode }, version: 0 })), dark);
   await page.reload();
+}
+
+/** A small PNG picture: a horizontal gradient. */
+function pngPicture(width = 160, height = 90): Buffer {
+  const chunk = (type: string, data: Buffer) => {
+    const body = Buffer.concat([Buffer.from(type, 'ascii'), data]);
+    const out = Buffer.alloc(body.length + 8);
+    out.writeUInt32BE(data.length, 0);
+    body.copy(out, 4);
+    out.writeUInt32BE(zlib.crc32(body), body.length + 4);
+    return out;
+  };
+  const header = Buffer.alloc(13);
+  header.writeUInt32BE(width, 0);
+  header.writeUInt32BE(height, 4);
+  header.set([8, 2, 0, 0, 0], 8); // 8-bit RGB
+  const rows = Buffer.alloc((width * 3 + 1) * height);
+  for (let y = 0; y < height; y++) {
+    for (let x = 0; x < width; x++) rows.set([57 + x, 79, 160 - (x >> 1)], y * (width * 3 + 1) + 1 + x * 3);
+  }
+  return Buffer.concat([
+    Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
+    chunk('IHDR', header),
+    chunk('IDAT', zlib.deflateSync(rows)),
+    chunk('IEND', Buffer.alloc(0)),
+  ]);
+}
+
+/** A one-page PDF document carrying a line of text. */
+function pdfDocument(text: string): Buffer {
+  const stream = `BT /F1 18 Tf 72 720 Td (${text}) Tj ET`;
+  const objects = [
+    '<< /Type /Catalog /Pages 2 0 R >>',
+    '<< /Type /Pages /Kids [3 0 R] /Count 1 >>',
+    '<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Resources << /Font << /F1 5 0 R >> >> >>',
+    `<< /Length ${stream.length} >>\nstream\n${stream}\nendstream`,
+    '<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>',
+  ];
+  let out = '%PDF-1.4\n';
+  const offsets: number[] = [];
+  objects.forEach((body, i) => {
+    offsets.push(out.length);
+    out += `${i + 1} 0 obj\n${body}\nendobj\n`;
+  });
+  const xref = out.length;
+  out += `xref\n0 ${objects.length + 1}\n0000000000 65535 f \n`;
+  for (const offset of offsets) out += `${String(offset).padStart(10, '0')} 00000 n \n`;
+  out += `trailer\n<< /Size ${objects.length + 1} /Root 1 0 R >>\nstartxref\n${xref}\n%%EOF\n`;
+  return Buffer.from(out, 'latin1');
 }
 
 const userRow = (page: Page, username: string) => page.locator('tr[data-user-row]', { hasText: username });
@@ -283,6 +333,187 @@ describe('policy administration', () => {
     await expect.poll(() => publicPage.getByText(`${title} (revisado)`).count()).toBe(1);
     expect(await publicPage.locator('strong', { hasText: 'nuevo' }).count()).toBe(0);
     await visitor.close();
+    await context.close();
+  });
+});
+
+describe('courses, episodes and reviews', () => {
+  test('a new course with its picture and a class with two documents; one removed; the review gate set and cleared; the course granted, filtered by, reviewed, published and deactivated', async () => {
+    const stamp = Date.now() % 100_000;
+    const titulo = `Curso de prueba ${stamp}`;
+    const { context, page } = await shellPage();
+    await signIn(page, 'admin');
+
+    // Create the course with a picture: the drop box gives way to its preview.
+    await page.goto(`${uiOrigin}/#/admin/cursos`);
+    await page.getByRole('link', { name: 'Crear nuevo curso' }).click();
+    await expect.poll(() => route(page)).toBe('#/admin/add/curso');
+    await page.fill('#curso-titulo', titulo);
+    await page.fill('#curso-autor', 'Equipo de pruebas');
+    await page.fill('#curso-url', '');
+    await page.fill('#curso-duracion', '12');
+    expect(await page.getByText('SVG, PNG, JPG or GIF (MAX. 800x400px)').count()).toBe(1);
+    await page.getByLabel('Imagen del curso').setInputFiles([
+      { name: 'portada.png', mimeType: 'image/png', buffer: pngPicture() },
+      { name: 'otra.png', mimeType: 'image/png', buffer: pngPicture(20, 20) },
+    ]);
+    await page.getByAltText('Imagen seleccionada').waitFor();
+    await shot(page, 'admin-course-create-dark');
+    // (Chromium does not expose bodies holding files; the part order is a unit test's.)
+    await page.getByRole('button', { name: 'CREAR' }).click();
+    await expect.poll(() => route(page)).toBe('#/admin/cursos');
+    const card = page.locator('article[data-course]', { has: page.getByRole('heading', { name: titulo, exact: true }) });
+    await card.waitFor();
+    await expect.poll(() => card.getByAltText('Curso Imagen').evaluate((img) => (img as HTMLImageElement).naturalWidth)).toBe(160);
+    const courseId = Number(await card.getAttribute('data-course'));
+    await card.scrollIntoViewIfNeeded();
+    await shot(page, 'admin-courses-dark');
+
+    // Edit: the fields arrive filled; a save without a picture sends no image part.
+    await card.getByRole('button', { name: 'Editar curso' }).click();
+    await expect.poll(() => page.inputValue('#curso-titulo')).toBe(titulo);
+    expect(await page.getByText(/^Imagen: .*portada/).count()).toBe(1);
+    await page.fill('#curso-autor', 'Equipo de pruebas (revisado)');
+    const edited = page.waitForRequest((r) => r.url().endsWith(`/edit/curso/${courseId}/`));
+    await page.getByRole('button', { name: 'GUARDAR' }).click();
+    expect([...(await edited).postDataBuffer()!.toString('latin1').matchAll(/name="(\w+)"/g)].map((m) => m[1])).toEqual(['titulo', 'autor', 'duracion', 'url']);
+    await expect.poll(() => toast(page, 'Curso editado').count()).toBe(1);
+    await expect.poll(() => card.getByText('Equipo de pruebas (revisado)').count()).toBe(1);
+
+    // A class with two documents: "CREAR" leaves at once; the toast shows on the list.
+    await card.getByRole('link', { name: 'Ingresar' }).click();
+    await expect.poll(() => route(page)).toBe(`#/admin/videos/${courseId}`);
+    await page.getByRole('link', { name: 'Crear nuevo video' }).click();
+    expect(await page.getByRole('heading', { name: `CREAR CLASE ${courseId}` }).count()).toBe(1);
+    const videoUrl = `https://player.video.example/video/v/${'x'.repeat(4)}clase-${stamp}?h=0123456789&badge=0&autopause=0&player_id=0&app_id=58479`;
+    await page.fill('#episodio-modulo', 'Módulo 1');
+    await page.fill('#episodio-titulo', 'Primera clase');
+    await page.fill('#episodio-url', videoUrl);
+    await page.setInputFiles('#episodio-pdf', { name: 'guia.pdf', mimeType: 'application/pdf', buffer: pdfDocument('Guia') });
+    await page.setInputFiles('#episodio-pdf1', { name: 'ejercicios.pdf', mimeType: 'application/pdf', buffer: pdfDocument('Ejercicios') });
+    await page.getByRole('button', { name: 'CREAR' }).click();
+    await expect.poll(() => route(page)).toBe(`#/admin/videos/${courseId}`);
+    await expect.poll(() => toast(page, 'Video creado').count(), { timeout: 10_000 }).toBe(1);
+    const row = page.locator('tr[data-episode]', { hasText: 'Primera clase' });
+    await row.waitFor();
+    expect((await row.locator('td').first().innerText()).trim()).toBe(videoUrl.slice(38, videoUrl.length - 49));
+    await shot(page, 'admin-episodes-dark');
+
+    // Documents: remove the second after confirming.
+    await row.getByRole('button', { name: 'Documentos de Primera clase' }).click();
+    const pdfs = page.getByRole('dialog', { name: 'Admin PDF' });
+    await expect.poll(() => pdfs.locator('li[data-pdf-slot]').count()).toBe(2);
+    await pdfs.locator('li[data-pdf-slot="pdf1"]').getByRole('button', { name: 'Eliminar' }).click();
+    await shot(page, 'admin-pdf-dialog-dark');
+    const removed = page.waitForRequest((r) => /\/eliminar_pdf1\/\d+\/$/.test(r.url()) && r.method() === 'PUT');
+    await pdfs.getByRole('button', { name: 'Confirmar' }).click();
+    await removed;
+    await expect.poll(() => toast(page, 'PDF eliminado').count()).toBe(1);
+    await expect.poll(() => pdfs.locator('li[data-pdf-slot]').count()).toBe(1);
+    expect(await pdfs.locator('li[data-pdf-slot="pdf"]').count()).toBe(1);
+    await pdfs.getByRole('button', { name: 'Close modal' }).click();
+
+    // The review gate: set on this class, then cleared with 0.
+    const marker = row.getByRole('button', { name: 'Pedir reseña en Primera clase' });
+    const episodeId = Number(await row.getAttribute('data-episode'));
+    const setGate = page.waitForRequest((r) => r.url().endsWith(`/edit/create_review_id/${courseId}/${episodeId}/`));
+    await marker.click();
+    await setGate;
+    await expect.poll(() => marker.getAttribute('aria-pressed')).toBe('true');
+    await setTheme(page, false);
+    await row.waitFor();
+    await shot(page, 'admin-episodes-light');
+    const clearGate = page.waitForRequest((r) => r.url().endsWith(`/edit/create_review_id/${courseId}/0/`));
+    await marker.click();
+    await clearGate;
+    await expect.poll(() => marker.getAttribute('aria-pressed')).toBe('false');
+
+    // Grant the course to the student; the box follows the reloaded account.
+    await page.goto(`${uiOrigin}/#/admin/users`);
+    await userRow(page, 'estudiante').getByRole('button', { name: 'Agregar cursos a estudiante' }).click();
+    const grants = page.getByRole('dialog', { name: 'Usuario: estudiante' });
+    const grantBox = grants.getByRole('checkbox', { name: titulo, exact: true });
+    expect(await grantBox.isChecked()).toBe(false);
+    await grantBox.click();
+    await expect.poll(() => toast(page, 'Curso agregado al usuario').count()).toBe(1);
+    await expect.poll(() => grantBox.isChecked()).toBe(true);
+    await shot(page, 'admin-user-courses-light');
+    await grants.getByRole('button', { name: 'Close modal' }).click();
+
+    // Filter by that course: only the student holds it.
+    await page.getByRole('button', { name: 'Buscar por curso' }).click();
+    const byCourse = searchRequest(page);
+    await page.getByRole('dialog', { name: 'Seleccionar para buscar por curso.' }).getByRole('checkbox', { name: titulo, exact: true }).click();
+    expect(new URL((await byCourse).url()).search).toBe(`?query=&desde=&hasta=&pk=${courseId}`);
+    await page.getByRole('dialog').getByRole('button', { name: 'Buscar' }).click();
+    await expect.poll(() => page.locator('tr[data-user-row]').count()).toBe(1);
+    expect(await userRow(page, 'estudiante').count()).toBe(1);
+    // The filter outlives the screen.
+    await page.goto(`${uiOrigin}/#/admin/cursos`);
+    await page.goto(`${uiOrigin}/#/admin/users`);
+    await expect.poll(() => page.locator('tr[data-user-row]').count()).toBe(1);
+    await page.getByRole('button', { name: 'Buscar por curso' }).click();
+    await page.getByRole('button', { name: 'Close modal' }).click();
+
+    // The student sees the course open, and reviews it.
+    const student = await newPage(browser, WIDE);
+    await signIn(student.page, 'estudiante');
+    await student.page.goto(`${uiOrigin}/#/home`);
+    const studentCard = student.page.locator('article', { has: student.page.getByRole('heading', { name: titulo, exact: true }) });
+    await expect.poll(() => studentCard.locator('[data-access]').getAttribute('data-access')).toBe('open');
+    const comment = `Una clase clara y bien explicada, con documentos útiles para repasar todo el contenido del curso ${stamp}.`;
+    const studentAuth = JSON.parse((await student.page.evaluate(() => localStorage.getItem('auth')))!).state.access as string;
+    const reviewed = await fetch(`${platform.origin}/add/reviews/${courseId}/`, {
+      method: 'POST',
+      headers: { Authorization: `Bearer ${studentAuth}`, 'Content-Type': 'application/json' },
+      body: JSON.stringify({ content: comment, rating: 4.5 }),
+    });
+    expect(reviewed.ok).toBe(true);
+
+    // Moderation: long comments fold at 50 characters; "Publica" publishes.
+    await page.goto(`${uiOrigin}/#/admin/reviews/1`);
+    const review = page.locator('tr[data-review]', { hasText: titulo });
+    await review.waitFor();
+    expect(await review.getByText(comment.slice(0, 50)).count()).toBe(1);
+    await review.getByRole('button', { name: 'Leer mas' }).click();
+    expect(await review.locator('td').nth(4).locator('span.block').count()).toBe(Math.ceil(comment.length / 50));
+    await shot(page, 'admin-reviews-light');
+    await review.getByRole('button', { name: 'Leer menos' }).click();
+    const publish = review.getByRole('checkbox', { name: 'Publica estudiante' });
+    expect(await publish.isChecked()).toBe(false);
+    await publish.click();
+    await expect.poll(() => toast(page, 'Petición enviada con éxito').count()).toBe(1);
+    await expect.poll(() => publish.isChecked()).toBe(true);
+    await setTheme(page, true);
+    await review.waitFor();
+    await shot(page, 'admin-reviews-dark');
+    await student.page.goto(`${uiOrigin}/#/reviews/${courseId}`);
+    await expect.poll(() => student.page.getByText(comment).count()).toBe(1);
+
+    // Deactivate the course from the user screen: the toast is the server's text; the student's card locks.
+    await page.goto(`${uiOrigin}/#/admin/users`);
+    await page.getByRole('button', { name: 'Desactivar por curso' }).click();
+    const deactivation = page.getByRole('dialog', { name: 'Desactivar cursos individualmente' });
+    const line = deactivation.locator('li', { hasText: titulo });
+    await line.getByRole('button', { name: 'Desactivar' }).click();
+    await shot(page, 'admin-course-deactivation-dark');
+    const reply = page.waitForResponse((r) => r.url().endsWith(`/desactivar/curso/${courseId}/`));
+    await line.getByRole('button', { name: 'Confirmar' }).click();
+    const { data } = (await (await reply).json()) as { data: string };
+    await expect.poll(() => toast(page, data).count()).toBe(1);
+    expect(await line.getByRole('button', { name: 'Desactivar' }).count()).toBe(1);
+    await student.page.goto(`${uiOrigin}/#/home`);
+    await student.page.reload();
+    await expect.poll(() => studentCard.locator('[data-access]').getAttribute('data-access')).toBe('locked');
+    await student.context.close();
+
+    // Delete the course after confirming.
+    await page.goto(`${uiOrigin}/#/admin/cursos`);
+    await card.getByRole('button', { name: 'Eliminar curso' }).click();
+    expect(await page.getByRole('dialog', { name: `¿Estas seguro de eliminar el curso ${titulo}?` }).count()).toBe(1);
+    await page.getByRole('button', { name: 'Confirmar' }).click();
+    await expect.poll(() => toast(page, 'Curso elimando').count()).toBe(1);
+    await expect.poll(() => card.count()).toBe(0);
     await context.close();
   });
 });
