@@ -10,11 +10,14 @@
 #     route;
 #   - a bare WebKitGTK window (tizavel-bare-webview) showing a one-line page,
 #     measured the same way.
-# For each: wall time from exec to the painted frame, and the total memory
-# of the process and its WebKit web and network processes (sum of PSS from
-# /proc/<pid>/smaps_rollup, two seconds after the paint). Medians over the
-# runs, and the ratio shell / bare. Then the Brotli sizes of the embedded
-# interface files and of the JavaScript the landing route loaded.
+# For each: wall time from exec to the engine's first contentful paint
+# (PerformanceObserver "paint"), and to the moment the root element has
+# content and two animation frames have passed (that frame is on screen);
+# and the total memory of the process and its WebKit web and network
+# processes (sum of PSS from /proc/<pid>/smaps_rollup, two seconds after the
+# paint). Medians over the runs, and the ratio shell / bare. Then the Brotli
+# sizes of the embedded interface files and of the JavaScript the landing
+# route loaded.
 set -euo pipefail
 
 build=$(cd "${1:-build}" && pwd)
@@ -62,18 +65,19 @@ pss_kib() {  # total PSS of a process tree, in KiB
   echo "$total"
 }
 
-# measure <exe> <label>: prints "<paint-ms> <pss-kib>", leaves the paint
-# line's resources in $work/<label>.resources.
+# measure <exe> <label>: prints "<fcp-ms> <painted-ms> <pss-kib>", leaves
+# the resources loaded before the paint in $work/<label>.resources.
 measure() {
-  local exe=$1 label=$2 home start paint
+  local exe=$1 label=$2 home start paint fcp
   home=$(mktemp -d "$work/home.XXXXXX")
   : >"$work/out"
   start=$(date +%s%N)
   HOME=$home XDG_DATA_HOME=$home/.local/share XDG_CACHE_HOME=$home/.cache \
     XDG_CONFIG_HOME=$home/.config "$exe" </dev/null >"$work/out" 2>/dev/null &
   app_pid=$!
-  for _ in $(seq 600); do grep -q '^probe paint' "$work/out" && break; sleep 0.02; done
+  for _ in $(seq 1500); do grep -q '^probe fcp' "$work/out" && break; sleep 0.02; done
   paint=$(awk '/^probe paint/ { print $3; exit }' "$work/out")
+  fcp=$(awk '/^probe fcp/ { print $3; exit }' "$work/out")
   [ -n "$paint" ] || { echo "$label did not paint" >&2; exit 1; }
   sleep 2
   local pss
@@ -83,7 +87,8 @@ measure() {
   wait "$app_pid" 2>/dev/null || true
   app_pid=""
   sleep 0.5
-  awk -v s="$start" -v p="$paint" -v m="$pss" 'BEGIN { printf "%.0f %d\n", p - s / 1e6, m }'
+  awk -v s="$start" -v f="$fcp" -v p="$paint" -v m="$pss" \
+    'BEGIN { printf "%.0f %.0f %d\n", f < 0 ? -1 : f - s / 1e6, p - s / 1e6, m }'
 }
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
@@ -93,19 +98,23 @@ median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] 
 for run in $(seq "$runs"); do
   measure "$shell_exe" shell >>"$work/shell.txt"
   measure "$bare_exe" bare >>"$work/bare.txt"
-  printf 'run %d: shell %s | bare %s\n' "$run" "$(tail -n 1 "$work/shell.txt")" "$(tail -n 1 "$work/bare.txt")"
+  printf 'run %d (fcp ms, on-screen ms, PSS KiB): shell %s | bare %s\n' "$run" "$(tail -n 1 "$work/shell.txt")" "$(tail -n 1 "$work/bare.txt")"
 done
 
-shell_ms=$(cut -d' ' -f1 "$work/shell.txt" | median)
-bare_ms=$(cut -d' ' -f1 "$work/bare.txt" | median)
-shell_kib=$(cut -d' ' -f2 "$work/shell.txt" | median)
-bare_kib=$(cut -d' ' -f2 "$work/bare.txt" | median)
+shell_fcp=$(cut -d' ' -f1 "$work/shell.txt" | median)
+bare_fcp=$(cut -d' ' -f1 "$work/bare.txt" | median)
+shell_ms=$(cut -d' ' -f2 "$work/shell.txt" | median)
+bare_ms=$(cut -d' ' -f2 "$work/bare.txt" | median)
+shell_kib=$(cut -d' ' -f3 "$work/shell.txt" | median)
+bare_kib=$(cut -d' ' -f3 "$work/bare.txt" | median)
 
 echo
 echo "Start-up, median of $runs cold starts (empty profile each time), $(nproc) cores"
-awk -v sm="$shell_ms" -v bm="$bare_ms" -v sk="$shell_kib" -v bk="$bare_kib" 'BEGIN {
+awk -v sf="$shell_fcp" -v bf="$bare_fcp" -v sm="$shell_ms" -v bm="$bare_ms" \
+  -v sk="$shell_kib" -v bk="$bare_kib" 'BEGIN {
   printf "%-34s %12s %12s %8s\n", "", "shell", "bare WebKit", "ratio"
-  printf "%-34s %9.0f ms %9.0f ms %8.2f\n", "exec to first paint", sm, bm, sm / bm
+  printf "%-34s %9.0f ms %9.0f ms %8.2f\n", "exec to first contentful paint", sf, bf, sf / bf
+  printf "%-34s %9.0f ms %9.0f ms %8.2f\n", "exec to content on screen", sm, bm, sm / bm
   printf "%-34s %9.1f MiB %8.1f MiB %8.2f\n", "memory (PSS, all processes)", sk / 1024, bk / 1024, sk / bk
 }'
 

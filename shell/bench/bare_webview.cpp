@@ -1,46 +1,42 @@
 // Benchmark baseline: the least a WebKitGTK window can be. One window with a
-// web view showing a one-line page; prints "probe paint <epoch-ms> <url>" when
-// that line has been painted (measured the same way as the shell's probe).
+// web view showing a one-line page; prints "probe paint <epoch-ms> <url>" and
+// "probe fcp <epoch-ms>" when that line has been painted, measured exactly as
+// the shell's probe measures the interface.
 #include <gtk/gtk.h>
 #include <webkit/webkit.h>
 
 #include <cstdio>
+#include <string>
+
+#include "bench/paint_marker.hpp"
 
 namespace {
 
 constexpr char kPage[] = "<p>TIZAVEL</p>";
 
-constexpr char kPaintMarker[] = R"JS((function () {
-  function rendered() { return !!document.body && document.body.childElementCount > 0; }
-  function report() {
-    requestAnimationFrame(function () {
-      requestAnimationFrame(function () {
-        window.webkit.messageHandlers.bench.postMessage(location.href);
-      });
-    });
-  }
-  if (rendered()) return report();
-  var observer = new MutationObserver(function () {
-    if (rendered()) { observer.disconnect(); report(); }
-  });
-  observer.observe(document, { childList: true, subtree: true });
-})();
-)JS";
-
-void on_painted(WebKitUserContentManager*, JSCValue*, gpointer) {
-  std::printf("probe paint %.1f about:blank\n", static_cast<double>(g_get_real_time()) / 1000.0);
+void on_painted(WebKitUserContentManager*, JSCValue* value, gpointer) {
+  const double now = static_cast<double>(g_get_real_time()) / 1000.0;
+  gchar* text = jsc_value_to_string(value);
+  const std::string message = text;
+  g_free(text);
+  const auto space = message.find(' ');
+  std::printf("probe paint %.1f %s\nprobe fcp %s\n", now, message.substr(space + 1).c_str(),
+              message.substr(0, space).c_str());
   std::fflush(stdout);
 }
 
 void on_activate(GtkApplication* app, gpointer) {
   auto* content = webkit_user_content_manager_new();
-  auto* marker =
-      webkit_user_script_new(kPaintMarker, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  auto* marker = webkit_user_script_new(
+      tizavel::bench::kPaintMarkerScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
   webkit_user_content_manager_add_script(content, marker);
   webkit_user_script_unref(marker);
-  g_signal_connect(content, "script-message-received::bench", G_CALLBACK(on_painted), nullptr);
-  webkit_user_content_manager_register_script_message_handler(content, "bench", nullptr);
+  const std::string signal =
+      std::string("script-message-received::") + tizavel::bench::kPaintChannel;
+  g_signal_connect(content, signal.c_str(), G_CALLBACK(on_painted), nullptr);
+  webkit_user_content_manager_register_script_message_handler(
+      content, tizavel::bench::kPaintChannel, nullptr);
 
   auto* view =
       WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", content, nullptr));

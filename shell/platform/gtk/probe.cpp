@@ -2,42 +2,21 @@
 
 #include <cstdio>
 
+#include "bench/paint_marker.hpp"
+
 namespace tizavel::gtk {
 namespace {
-
-// Reports once the document's root element has content and two animation
-// frames have passed (the frame holding that content has been painted).
-constexpr char kPaintMarker[] = R"JS((function () {
-  if (window.top !== window) return;
-  var reported = false;
-  function rendered() {
-    var root = document.getElementById('root') || document.body;
-    return !!root && root.childElementCount > 0;
-  }
-  function report() {
-    if (reported) return;
-    reported = true;
-    requestAnimationFrame(function () {
-      requestAnimationFrame(function () {
-        window.webkit.messageHandlers.tizavelProbe.postMessage(location.href);
-      });
-    });
-  }
-  if (rendered()) return report();
-  var observer = new MutationObserver(function () {
-    if (rendered()) {
-      observer.disconnect();
-      report();
-    }
-  });
-  observer.observe(document, { childList: true, subtree: true });
-})();
-)JS";
 
 void print_line(const std::string& line) {
   std::fwrite(line.data(), 1, line.size(), stdout);
   std::fputc('\n', stdout);
   std::fflush(stdout);
+}
+
+std::string epoch_ms() {
+  char stamp[32];
+  std::snprintf(stamp, sizeof stamp, "%.1f", static_cast<double>(g_get_real_time()) / 1000.0);
+  return stamp;
 }
 
 // One line, whatever the text holds.
@@ -60,7 +39,7 @@ void Probe::web_view_created(std::string_view label, WebKitWebView* view,
   if (label != "main") return;
   view_ = view;
   auto* marker =
-      webkit_user_script_new(kPaintMarker, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+      webkit_user_script_new(bench::kPaintMarkerScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
   webkit_user_content_manager_add_script(content, marker);
   webkit_user_script_unref(marker);
@@ -119,11 +98,11 @@ void Probe::on_message(WebKitUserContentManager*, JSCValue* value, gpointer data
   auto* self = static_cast<Probe*>(data);
   if (self->painted_) return;
   self->painted_ = true;
-  const auto now_ms = static_cast<double>(g_get_real_time()) / 1000.0;
-  GCharPtr url(jsc_value_to_string(value));
-  char stamp[32];
-  std::snprintf(stamp, sizeof stamp, "%.1f", now_ms);
-  print_line("probe paint " + std::string(stamp) + " " + single_line(url.get()));
+  const auto now = epoch_ms();
+  const std::string message = single_line(GCharPtr(jsc_value_to_string(value)).get());
+  const auto space = message.find(' ');
+  print_line("probe paint " + now + " " + message.substr(space + 1));
+  print_line("probe fcp " + message.substr(0, space));
   std::string resources = "probe resources";
   for (const auto& uri : self->resources_) resources += " " + uri;
   print_line(resources);
@@ -140,7 +119,7 @@ void Probe::on_resource_load_started(WebKitWebView*, WebKitWebResource* resource
 void Probe::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
   if (event != WEBKIT_LOAD_FINISHED) return;
   const char* uri = webkit_web_view_get_uri(view);
-  print_line(std::string("probe load ") + (uri != nullptr ? uri : ""));
+  print_line("probe load " + epoch_ms() + " " + (uri != nullptr ? uri : ""));
 }
 
 }  // namespace tizavel::gtk

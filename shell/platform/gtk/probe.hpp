@@ -2,8 +2,9 @@
 //
 // Prints what a test needs to stdout, one line each:
 //   probe paint <epoch-ms> <url>    the first document with content painted
+//   probe fcp <epoch-ms>            its first contentful paint, as the engine saw it
 //   probe resources <uri>...        what the web view loaded up to that paint
-//   probe load <uri>                a load finished
+//   probe load <epoch-ms> <uri>     a load finished
 //   probe result <json>             the value of a command (below)
 //   probe error <message>           a command threw or rejected
 // and reads commands from stdin, one per line: the body of an async
