@@ -41,7 +41,8 @@ TEST(EmbeddedAssets, EveryFileDecompressesToItsBytes) {
   for (const auto& asset : embedded_assets()) {
     const auto bytes = AssetTable::decompress(asset);
     ASSERT_TRUE(bytes.has_value()) << asset.path;
-    EXPECT_EQ(*bytes, read(kDist / fs::path(asset.path).relative_path())) << asset.path;
+    // Compared whole, reported by name: the files are too large to print.
+    EXPECT_TRUE(*bytes == read(kDist / fs::path(asset.path).relative_path())) << asset.path;
     EXPECT_LT(asset.brotli.size(), asset.size + 16) << asset.path;
   }
 }
@@ -56,7 +57,7 @@ TEST(EmbeddedAssets, TheRootServesTheBuiltEntryDocument) {
   const AssetTable table(embedded_assets());
   const auto response = serve(table, "tizavel://app/");
   EXPECT_EQ(response.content_type, "text/html");
-  EXPECT_EQ(response.body, read(kDist / "index.html"));
+  EXPECT_TRUE(response.body == read(kDist / "index.html"));
   EXPECT_THAT(response.body, ::testing::HasSubstr("id=\"root\""));
 }
 

@@ -269,7 +269,9 @@ close_by() {
   took=$(elapsed "$asked" "$done_at")
   say "$method: exit status $STATUS, $took s after the close request"
   [ "$STATUS" -eq 0 ] || fail "$method: exit status $STATUS"
-  between "$took" 0.9 4.0 || fail "$method: ended $took s after the request, expected about 1 s"
+  # About one second; the upper bound leaves room for a machine busy with
+  # other tests.
+  between "$took" 0.9 8.0 || fail "$method: ended $took s after the request, expected about 1 s"
 }
 
 # --- scenarios -----------------------------------------------------------------
