@@ -62,7 +62,9 @@ bool Application::allows_navigation(std::string_view, std::string_view uri) cons
   return !uri.starts_with("file:");
 }
 
-bool Application::on_close_requested(std::string_view label) {
+bool Application::on_close_requested(std::string_view label, bool page_responsive) {
+  // A page that no longer answers cannot finish its close flow.
+  if (!page_responsive) return false;
   const auto holders = close_listeners_.holders_for(label);
   for (const auto& holder : holders) platform_.run_script(holder, close_requested_script(label));
   return !holders.empty();

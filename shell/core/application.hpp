@@ -22,7 +22,7 @@ class Application final : public Host {
   BridgeReply on_message(std::string_view label, std::string_view page_uri,
                          std::string_view message) override;
   bool allows_navigation(std::string_view label, std::string_view uri) const override;
-  bool on_close_requested(std::string_view label) override;
+  bool on_close_requested(std::string_view label, bool page_responsive) override;
   void on_document_replaced(std::string_view label) override;
 
  private:

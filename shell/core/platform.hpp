@@ -35,7 +35,8 @@ class Host {
 
   // The user asked to close window `label` (close button, Close Window).
   // True: the window stays open, the page was told and closes it itself.
-  virtual bool on_close_requested(std::string_view label) = 0;
+  // `page_responsive` is false when the window's page has stopped answering.
+  virtual bool on_close_requested(std::string_view label, bool page_responsive) = 0;
 
   // Window `label` shows a new document, or none (window gone, page crashed).
   virtual void on_document_replaced(std::string_view label) = 0;

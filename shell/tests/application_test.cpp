@@ -119,30 +119,35 @@ TEST_F(ApplicationTest, TheWindowNeverNavigatesToLocalFiles) {
 }
 
 TEST_F(ApplicationTest, WithoutListenersACloseRequestClosesAtOnce) {
-  EXPECT_FALSE(app.on_close_requested("main"));
+  EXPECT_FALSE(app.on_close_requested("main", true));
 }
 
 TEST_F(ApplicationTest, WhileTheDocumentListensTheRequestGoesToThePage) {
   listen(1);
   EXPECT_CALL(platform, run_script(std::string_view("main"), HasSubstr("close-requested")))
       .Times(2);
-  EXPECT_TRUE(app.on_close_requested("main"));
-  EXPECT_TRUE(app.on_close_requested("main"));  // repeated requests are delivered again
+  EXPECT_TRUE(app.on_close_requested("main", true));
+  EXPECT_TRUE(app.on_close_requested("main", true));  // repeated requests are delivered again
 }
 
 TEST_F(ApplicationTest, TheLastUnlistenLetsTheWindowClose) {
   listen(2);
   listen(1);
   EXPECT_CALL(platform, run_script(_, _));
-  EXPECT_TRUE(app.on_close_requested("main"));
+  EXPECT_TRUE(app.on_close_requested("main", true));
   listen(0);
-  EXPECT_FALSE(app.on_close_requested("main"));
+  EXPECT_FALSE(app.on_close_requested("main", true));
+}
+
+TEST_F(ApplicationTest, AnUnresponsivePageDoesNotHoldTheWindow) {
+  listen(1);
+  EXPECT_FALSE(app.on_close_requested("main", /*page_responsive=*/false));
 }
 
 TEST_F(ApplicationTest, ListenersDieWithTheirDocument) {
   listen(1);
   app.on_document_replaced("main");
-  EXPECT_FALSE(app.on_close_requested("main"));
+  EXPECT_FALSE(app.on_close_requested("main", true));
 }
 
 TEST_F(ApplicationTest, ServesTheInterfaceFiles) {

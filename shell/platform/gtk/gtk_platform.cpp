@@ -29,8 +29,14 @@ GtkPlatform::~GtkPlatform() {
 }
 
 void GtkPlatform::destroy_windows() {
-  // Destroying a window runs on_destroy, which forgets it.
-  while (!windows_.empty()) gtk_window_destroy(windows_.begin()->second->window);
+  while (!windows_.empty()) {
+    auto& window = *windows_.begin()->second;
+    auto* gtk_window = window.window;
+    gtk_window_destroy(gtk_window);  // runs on_destroy, which forgets the window
+    if (!windows_.empty() && windows_.begin()->second->window == gtk_window) {
+      forget_window(window);  // already destroyed earlier: forget it here
+    }
+  }
 }
 
 void GtkPlatform::run(Host& host) {
@@ -260,7 +266,8 @@ void GtkPlatform::on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerm
 
 gboolean GtkPlatform::on_close_request(GtkWindow*, gpointer data) {
   auto* w = static_cast<Window*>(data);
-  return w->platform->host_->on_close_requested(w->label) ? TRUE : FALSE;
+  const bool responsive = webkit_web_view_get_is_web_process_responsive(w->view.get());
+  return w->platform->host_->on_close_requested(w->label, responsive) ? TRUE : FALSE;
 }
 
 void GtkPlatform::on_destroy(GtkWidget*, gpointer data) {
