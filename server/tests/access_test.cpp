@@ -12,14 +12,19 @@ namespace {
 
 const std::string kPassword = "clave-segura-1";
 
-// Placeholders in paths: {ana} is the first student's id, {policy}, {item}
-// and {course} existing records.
+// Placeholders in paths: {ana} is the first student's id, {policy}, {item},
+// {course} (granted to the first student, not to the second), {episode} (a
+// class of it), {review} (a third student's review of it) existing records,
+// {picture} and {document} the paths of a course picture and of the class's
+// document. A body "form" sends a course or class form.
 struct Row {
   std::string method;
   std::string path;
   std::string body;
   int anonymous, student, other_student, staff;
 };
+
+const std::string kForm = "form";
 
 void PrintTo(const Row &r, std::ostream *os) { *os << r.method << " " << r.path; }
 
@@ -57,6 +62,39 @@ const std::vector<Row> kRows = {
     {"DELETE", "/users/delete/{ana}/", "", 401, 403, 403, 200},
     {"POST", "/users/add/materia/user/{ana}/{course}/", "", 401, 403, 403, 200},
     {"GET", "/users/log/{ana}/", "", 401, 403, 403, 200},
+    // Courses: every signed-in account reads every course record.
+    {"GET", "/get/cursos/", "", 401, 200, 200, 200},
+    {"GET", "/get/solo/curso/{course}/", "", 401, 200, 200, 200},
+    {"GET", "/search/curso/?query=curso", "", 401, 200, 200, 200},
+    // A course's classes and review writes need the course.
+    {"GET", "/get/episodios/{course}/", "", 401, 200, 403, 200},
+    {"GET", "/get/solo/episodio/{episode}/", "", 401, 200, 403, 200},
+    {"GET", "/search/episodio/{course}/?query=clase", "", 401, 200, 403, 200},
+    {"POST", "/add/reviews/{course}/", R"({"content":"Muy bueno","rating":4.5})", 401, 201, 403, 201},
+    {"GET", "/get_reviews/{course}/", "", 401, 200, 200, 200},
+    {"GET", "/allowed/reviews/{course}/", "", 401, 200, 200, 200},
+    // Files: by address, without a bearer header.
+    {"GET", "{picture}", "", 200, 200, 200, 200},
+    {"GET", "{document}", "", 200, 200, 200, 200},
+    // Staff.
+    {"GET", "/a/reviews/", "", 401, 403, 403, 200},
+    {"PUT", "/allow/review/{review}/{course}/", "", 401, 403, 403, 200},
+    {"DELETE", "/delete/review/{review}/", "", 401, 403, 403, 200},
+    {"POST", "/add/curso/", kForm, 401, 403, 403, 201},
+    {"PUT", "/edit/curso/{course}/", kForm, 401, 403, 403, 200},
+    {"DELETE", "/delete/curso/{course}/", "", 401, 403, 403, 200},
+    {"POST", "/desactivar/curso/{course}/", "", 401, 403, 403, 200},
+    {"POST", "/deativate/all/cursos/", "", 401, 403, 403, 200},
+    {"PUT", "/edit/create_review_id/{course}/{episode}/", "", 401, 403, 403, 200},
+    {"PUT", "/edit/create_review_id/{course}/0/", "", 401, 403, 403, 200},
+    {"POST", "/add/episodio/{course}/", kForm, 401, 403, 403, 201},
+    {"PUT", "/edit/episodio/{episode}/", kForm, 401, 403, 403, 200},
+    {"DELETE", "/delete/episodio/{episode}/", "", 401, 403, 403, 200},
+    {"PUT", "/eliminar_pdf/{episode}/", "", 401, 403, 403, 200},
+    {"PUT", "/eliminar_pdf1/{episode}/", "", 401, 403, 403, 200},
+    {"PUT", "/eliminar_pdf2/{episode}/", "", 401, 403, 403, 200},
+    {"PUT", "/eliminar_pdf3/{episode}/", "", 401, 403, 403, 200},
+    {"PUT", "/eliminar_pdf4/{episode}/", "", 401, 403, 403, 200},
 };
 
 class AccessMatrix : public ::testing::TestWithParam<Row> {};
@@ -68,7 +106,23 @@ TEST_P(AccessMatrix, EachCallerGetsTheStatusItShould) {
   server.add_user("beto", kPassword);
   server.add_user("admin", kPassword, true);
   auto course = server.add_course("Curso");
+  server.grant(ana, course);
   auto staff = server.login("admin", kPassword).access;
+  auto episode = server.form("POST", "/add/episodio/" + std::to_string(course) + "/",
+                             {{"titulo", "Clase"}, {"url", "https://v.example/watch/a"}, {"modulo", "M"},
+                              {"pdf", pdf_bytes(), "doc.pdf", "application/pdf"}},
+                             staff)
+                     .body;
+  auto picture = server.form("POST", "/add/curso/", {{"titulo", "Con imagen"}, {"image", png_bytes(), "p.png", "image/png"}},
+                             staff)
+                     .body["image"]
+                     .get<std::string>();
+  auto carla = server.add_user("carla", kPassword);
+  server.grant(carla, course);
+  auto review = server.post("/add/reviews/" + std::to_string(course) + "/", {{"content", "x"}, {"rating", 3}},
+                            server.login("carla", kPassword).access)
+                    .body["id"]
+                    .get<std::int64_t>();
   auto policy = server.post("/users/add/politica/", {{"titulo", "Datos"}}, staff).body["id"].get<std::int64_t>();
   auto item = server.post("/users/add_item/" + std::to_string(policy) + "/", {{"texto", "t"}}, staff)
                   .body["id"].get<std::int64_t>();
@@ -82,7 +136,12 @@ TEST_P(AccessMatrix, EachCallerGetsTheStatusItShould) {
   replace("{policy}", policy);
   replace("{item}", item);
   replace("{course}", course);
-
+  replace("{episode}", episode["id"].get<std::int64_t>());
+  replace("{review}", review);
+  for (auto [key, value] : {std::pair{"{picture}", picture}, {"{document}", episode["pdf"].get<std::string>()}}) {
+    if (path == key) path = value;
+  }
+  const bool file = path.rfind("/media/", 0) == 0;
   // Tokens are taken first: the staff call comes last because it may change things.
   const std::vector<std::pair<std::string, int>> callers = {
       {"", row.anonymous},
@@ -91,9 +150,13 @@ TEST_P(AccessMatrix, EachCallerGetsTheStatusItShould) {
       {staff, row.staff}};
   const char *who[] = {"anonymous", "student", "other student", "staff"};
   for (std::size_t i = 0; i < callers.size(); ++i) {
-    auto r = server.request(row.method, path, row.body, callers[i].first);
+    auto r = row.body == kForm
+                 ? server.form(row.method, path,
+                               {{"titulo", "Nuevo"}, {"autor", "A"}, {"duracion", "1"}, {"url", ""}, {"modulo", "M"}},
+                               callers[i].first)
+                 : server.request(row.method, path, row.body, callers[i].first);
     EXPECT_EQ(r.status, callers[i].second) << who[i] << ": " << r.raw;
-    EXPECT_FALSE(r.body.is_null()) << who[i] << ": the reply is JSON";
+    EXPECT_EQ(r.body.is_null(), file && r.status == 200) << who[i] << ": the reply is JSON, or the file";
     if (r.status >= 400) {
       EXPECT_TRUE(r.body["detail"].is_string()) << who[i] << ": " << r.raw;
     }

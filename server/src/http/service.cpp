@@ -230,6 +230,8 @@ struct Service::Impl {
       std::cerr << "error: " << req.method << " " << req.path << ": " << e.what() << std::endl;
     }
     res.status = reply.status;
+    // A reply's own headers replace the defaults set before routing.
+    for (auto &[k, v] : reply.headers) res.headers.erase(k);
     for (auto &[k, v] : reply.headers) res.set_header(k, v);
     if (reply.file) {
       serve_file(req, res, *reply.file);

@@ -61,13 +61,13 @@ TestServer::~TestServer() { app_->stop(); }
 
 Response TestServer::request(const std::string &method, const std::string &path,
                              const std::string &body, const std::string &token,
-                             const httplib::Headers &extra) {
+                             const httplib::Headers &extra, const std::string &content_type) {
   httplib::Client cli("127.0.0.1", port_);
   cli.set_read_timeout(30);
   httplib::Headers headers = extra;
   if (!token.empty()) headers.emplace("Authorization", "Bearer " + token);
   httplib::Result res{nullptr, httplib::Error::Unknown};
-  const char *type = "application/json";
+  const char *type = content_type.c_str();
   if (method == "GET") res = cli.Get(path, headers);
   else if (method == "POST") res = cli.Post(path, headers, body, type);
   else if (method == "PUT") res = cli.Put(path, headers, body, type);
@@ -83,6 +83,55 @@ Response TestServer::request(const std::string &method, const std::string &path,
   r.body = json::parse(res->body, nullptr, false);
   if (r.body.is_discarded()) r.body = nullptr;
   return r;
+}
+
+Response TestServer::form(const std::string &method, const std::string &path,
+                          const std::vector<Part> &parts, const std::string &token) {
+  const std::string boundary = "----tizavel-test-boundary-7f3a9c";
+  std::string body;
+  for (const auto &p : parts) {
+    body += "--" + boundary + "\r\n";
+    body += "Content-Disposition: form-data; name=\"" + p.name + "\"";
+    if (p.filename) {
+      body += "; filename=\"" + *p.filename + "\"\r\nContent-Type: " + p.content_type;
+    }
+    body += "\r\n\r\n" + p.content + "\r\n";
+  }
+  body += "--" + boundary + "--\r\n";
+  return request(method, path, body, token, {}, "multipart/form-data; boundary=" + boundary);
+}
+
+std::string png_bytes() {
+  // Signature, IHDR of a 1×1 RGB picture, IDAT, IEND.
+  return std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x01\0\0\0\x01\x08\x02\0\0\0\x90wS\xde"
+                     "\0\0\0\x0cIDATx\x9c" "c\xf8\xcf\xc0\0\0\x03\x01\x01\0\xc9\xfe\x92\xef"
+                     "\0\0\0\0IEND\xae" "B`\x82",
+                     69);
+}
+
+std::string pdf_bytes(const std::string &marker) {
+  return "%PDF-1.4\n% " + marker + "\n1 0 obj << /Type /Catalog >> endobj\ntrailer << /Root 1 0 R >>\n%%EOF\n";
+}
+
+std::string svg_bytes() {
+  return "<?xml version=\"1.0\"?>\n<!-- logo -->\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" "
+         "height=\"10\"><rect width=\"10\" height=\"10\" fill=\"#394fa0\"/></svg>\n";
+}
+
+void TestServer::grant(std::int64_t user_id, std::int64_t course_id) {
+  auto c = app_->db().acquire();
+  c->prepare("INSERT INTO user_courses (user_id, course_id, granted) VALUES (?,?,?)")
+      .bind_all(user_id, course_id, clock_->now_s())
+      .run();
+}
+
+std::vector<std::string> TestServer::stored_files() const {
+  std::vector<std::string> out;
+  for (const auto &e : std::filesystem::recursive_directory_iterator(dir_.path() / "uploads")) {
+    if (e.is_regular_file()) out.push_back(std::filesystem::relative(e.path(), dir_.path() / "uploads").string());
+  }
+  std::sort(out.begin(), out.end());
+  return out;
 }
 
 std::int64_t TestServer::add_user(const std::string &username, const std::string &password,

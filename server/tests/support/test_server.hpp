@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,22 @@ struct Response {
   httplib::Headers headers;
   std::string header(const std::string &name) const;
 };
+
+// One part of a multipart form: a text part when filename is absent.
+struct Part {
+  Part(std::string n, std::string c) : name(std::move(n)), content(std::move(c)) {}
+  Part(std::string n, std::string c, std::string file, std::string type)
+      : name(std::move(n)), content(std::move(c)), filename(std::move(file)), content_type(std::move(type)) {}
+  std::string name;
+  std::string content;
+  std::optional<std::string> filename;
+  std::string content_type = "application/octet-stream";
+};
+
+// Small valid files of each accepted kind (and one that is none).
+std::string png_bytes();
+std::string pdf_bytes(const std::string &marker = "uno");
+std::string svg_bytes();
 
 struct Tokens {
   std::string access;
@@ -51,7 +68,11 @@ class TestServer {
 
   Response request(const std::string &method, const std::string &path,
                    const std::string &body = "", const std::string &token = "",
-                   const httplib::Headers &extra = {});
+                   const httplib::Headers &extra = {},
+                   const std::string &content_type = "application/json");
+  // A multipart/form-data request with the parts in the given order.
+  Response form(const std::string &method, const std::string &path, const std::vector<Part> &parts,
+                const std::string &token);
   Response get(const std::string &path, const std::string &token = "") {
     return request("GET", path, "", token);
   }
@@ -71,6 +92,10 @@ class TestServer {
                         const std::string &nombre = "Nombre", const std::string &apellido = "Apellido",
                         const std::string &email = "");
   std::int64_t add_course(const std::string &titulo);
+  // Grants the course to the account directly in the store.
+  void grant(std::int64_t user_id, std::int64_t course_id);
+  // Files in the uploads folder (partial uploads included), by name.
+  std::vector<std::string> stored_files() const;
   Tokens login(const std::string &username, const std::string &password);
 
   // Mail files in the outbox, oldest first, and the six-digit code of the
