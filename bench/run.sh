@@ -3,6 +3,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${1:-build}"
-for b in bench/server.sh bench/startup.sh; do
-  [ -f "$b" ] && bash "$b" "$build"
+for b in bench/*.sh; do
+  [ "$b" = bench/run.sh ] && continue
+  echo "== $b"
+  bash "$b" "$build"
 done
