@@ -1,3 +1,5 @@
+import { preloadDocumentsViewer } from './DocumentsViewer';
+
 /** Title, module and, when the record has a first document, "Abrir PDF". */
 export function ClassHeader({ titulo, modulo, onOpenPdf }: { titulo: string; modulo: string; onOpenPdf?: () => void }) {
   return (
@@ -9,6 +11,7 @@ export function ClassHeader({ titulo, modulo, onOpenPdf }: { titulo: string; mod
           <button
             type="button"
             onClick={onOpenPdf}
+            onPointerEnter={preloadDocumentsViewer}
             className="rounded-lg bg-brand-light px-4 py-1.5 text-sm font-bold text-white hover:bg-brand-hover"
           >
             Abrir PDF

@@ -50,14 +50,16 @@ afterEach(() => {
 const entry = (name: string) => within(screen.getByRole('list', { name: 'Episodios' })).getByRole('button', { name });
 const entries = () => within(screen.getByRole('list', { name: 'Episodios' })).getAllByRole('button').map((b) => b.textContent);
 const prompt = /Para continuar viendo, por favor deja una reseña del curso Álgebra/;
+// The prompt's module loads lazily, which takes a while the first time.
+const lazyLoad = { timeout: 5000 };
 
 test('the address picks the episode; the gate episode asks for a review until one is sent', async () => {
   renderScreen({ '/solo/:id/:cursoId': <CoursePage /> }, '/solo/11/7');
-  expect(await screen.findByText('playing 11')).toBeTruthy();
+  expect(await screen.findByText('playing 11', {}, lazyLoad)).toBeTruthy();
   expect(entry('Clase 11').getAttribute('aria-current')).toBe('true');
 
   fireEvent.click(entry('Clase 12'));
-  expect(await screen.findByText(prompt)).toBeTruthy();
+  expect(await screen.findByText(prompt, {}, lazyLoad)).toBeTruthy();
   expect(entry('Clase 12').getAttribute('aria-current')).toBe('true');
   expect(screen.getByTestId('where').textContent).toBe('/solo/11/7');
 
@@ -65,10 +67,10 @@ test('the address picks the episode; the gate episode asks for a review until on
   expect(screen.getByText('playing 11')).toBeTruthy();
 
   fireEvent.click(entry('Clase 12'));
-  fireEvent.change(await screen.findByPlaceholderText('Escribe aqui!'), { target: { value: 'Muy bueno' } });
+  fireEvent.change(await screen.findByPlaceholderText('Escribe aqui!', {}, lazyLoad), { target: { value: 'Muy bueno' } });
   fireEvent.click(screen.getByDisplayValue('4'));
   fireEvent.click(screen.getByRole('button', { name: 'Crear reseña' }));
-  expect(await screen.findByText('playing 12')).toBeTruthy();
+  expect(await screen.findByText('playing 12', {}, lazyLoad)).toBeTruthy();
 });
 
 test('episode search shows hits only when there are some', async () => {

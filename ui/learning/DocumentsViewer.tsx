@@ -10,6 +10,14 @@ export const PAGE_SIZE = { width: 500, height: 700 } as const;
 export const ZOOM_STEP = 300;
 export const LOAD_FAILED_TEXT = 'No se pudo abrir este documento. Elige otra pestaña o cierra el visor.';
 
+// pdf.js is a chunk of its own, fetched when a viewer first needs it.
+const loadPdfPages = () => import('./pdfPages');
+
+/** Starts fetching pdf.js ahead of a viewer (when the pointer reaches "Abrir PDF"). */
+export function preloadDocumentsViewer(): void {
+  void loadPdfPages();
+}
+
 type Phase = { kind: 'loading' } | { kind: 'shown'; pictures: string[] } | { kind: 'failed' };
 
 const barButton = 'rounded-lg bg-brand px-4 py-2 text-sm font-medium text-white hover:bg-brand-light';
@@ -31,7 +39,7 @@ export function DocumentsViewer({ record, close }: { record: DocumentSlots; clos
     // load stops at its next page and its result is dropped.
     let wanted = true;
     setPhase({ kind: 'loading' });
-    import('./pdfPages')
+    loadPdfPages()
       .then(({ drawPages }) => drawPages(address, () => wanted))
       .then(
         (pictures) => {
