@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -59,7 +60,7 @@ class Process {
   }
 
   // Reads standard output until a full line arrives (or the time is up).
-  std::string read_line(int timeout_ms = 20000) {
+  std::string read_line(int timeout_ms = 90000) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
     while (true) {
       auto nl = out_buf_.find('\n');
@@ -129,9 +130,26 @@ httplib::Result login(int port, const std::string &user, const std::string &pass
   return cli.Post("/users/login/", json{{"username", user}, {"password", password}}.dump(), "application/json");
 }
 
+// The demo streams are encoded once into this cache and kept between runs.
+std::string media_cache() { return (std::filesystem::temp_directory_path() / "tizavel-test-media-cache").string(); }
+
 std::vector<std::string> serve_args(const TempDir &dir) {
   return {"--listen", "127.0.0.1:0", "--data", dir.path().string(), "--password-hash-cost", "min",
-          "--access-log", "off"};
+          "--access-log", "off", "--media-cache", media_cache()};
+}
+
+json get_json(int port, const std::string &path, const std::string &token) {
+  httplib::Client cli("127.0.0.1", port);
+  auto r = cli.Get(path, {{"Authorization", "Bearer " + token}});
+  if (!r) return nullptr;
+  return json::parse(r->body, nullptr, false);
+}
+
+std::size_t count_files(const std::filesystem::path &dir) {
+  std::size_t n = 0;
+  std::error_code ec;
+  for (const auto &e : std::filesystem::directory_iterator(dir, ec)) n += e.is_regular_file() ? 1 : 0;
+  return n;
 }
 
 TEST(Executable, ServesTheDemoSeedAndStopsOnSigterm) {
@@ -201,10 +219,102 @@ TEST(Executable, DemoSeedIsIdempotentAndPrintsAGeneratedPasswordOnce) {
   httplib::Client cli("127.0.0.1", port);
   auto token = json::parse(r->body)["access"].get<std::string>();
   auto users = json::parse(cli.Get("/users/users/", {{"Authorization", "Bearer " + token}})->body);
-  EXPECT_EQ(users.size(), 4u);
+  EXPECT_EQ(users.size(), 6u);
   second.signal(SIGTERM);
   EXPECT_EQ(second.wait(), 0);
   EXPECT_EQ(second.all_stderr().find("password"), std::string::npos) << "nothing new was created";
+}
+
+TEST(Executable, DemoSeedHasCoursesClassesDocumentsReviewsAndStreamsOnce) {
+  TempDir dir;
+  auto args = serve_args(dir);
+  for (const char *a : {"--seed", "demo", "--demo-password", "demo-clave-1"}) args.push_back(a);
+  json first;
+  std::size_t uploads = 0;
+  for (int run = 0; run < 2; ++run) {
+    Process p(args);
+    int port = port_of(p.read_line(90000));
+    ASSERT_GT(port, 0) << p.all_stderr();
+    auto admin = json::parse(login(port, "admin", "demo-clave-1")->body)["access"].get<std::string>();
+    auto student = json::parse(login(port, "estudiante", "demo-clave-1")->body)["access"].get<std::string>();
+    json state = {get_json(port, "/get/cursos/", admin), get_json(port, "/a/reviews/", admin),
+                  get_json(port, "/users/users/", admin)};
+    if (run == 0) {
+      first = state;
+      uploads = count_files(dir.path() / "uploads");
+      auto courses = state[0];
+      ASSERT_GE(courses.size(), 4u);
+      auto mat = get_json(port, "/users/solo_user/2/", student)["mat"];
+      std::size_t open = 0, without_classes = 0, presentations = 0, gates = 0;
+      for (const auto &c : courses) {
+        EXPECT_EQ(c["image"].get<std::string>().rfind("/media/", 0), 0u) << c["titulo"];
+        httplib::Client cli("127.0.0.1", port);
+        auto picture = cli.Get(c["image"].get<std::string>());
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(picture->status, 200) << c["image"];
+        without_classes += c["episodios"].empty();
+        presentations += !c["url"].get<std::string>().empty();
+        bool granted = std::find(mat.begin(), mat.end(), c["id"]) != mat.end();
+        open += granted;
+        if (granted && c["crear_review_id"] != 0) {
+          ++gates;
+          EXPECT_EQ(c["crear_review_id"], c["episodios"][1]["id"]) << "the gate is the second class";
+        }
+      }
+      EXPECT_GE(open, 1u);
+      EXPECT_LT(open, courses.size()) << "some cards are locked";
+      EXPECT_GE(without_classes, 1u);
+      EXPECT_GE(presentations, 1u);
+      EXPECT_EQ(gates, 1u);
+      std::size_t published = 0;
+      for (const auto &r : state[1]) published += r["allowed"].get<bool>();
+      EXPECT_GE(published, 1u);
+      EXPECT_LT(published, state[1].size()) << "some reviews wait for moderation";
+
+      // A class with documents and a stream whose master playlist has three renditions.
+      auto episode = get_json(port, "/get/solo/episodio/" + std::to_string(courses[0]["episodios"][0]["id"].get<int>()) + "/", student);
+      ASSERT_TRUE(episode["pdf"].is_string()) << episode;
+      std::string url = episode["url"];
+      auto id = url.substr(url.rfind('/') + 1);
+      id = id.substr(0, id.find('?'));
+      httplib::Client cli("127.0.0.1", port);
+      auto master = cli.Get("/media/hls/" + id + "/playlist.m3u8");
+      ASSERT_TRUE(master);
+      ASSERT_EQ(master->status, 200) << url;
+      for (const char *resolution : {"RESOLUTION=1920x1080", "RESOLUTION=1280x720", "RESOLUTION=854x480"}) {
+        EXPECT_NE(master->body.find(resolution), std::string::npos) << master->body;
+      }
+      auto variant = cli.Get("/media/hls/" + id + "/720p.m3u8");
+      ASSERT_TRUE(variant);
+      EXPECT_NE(variant->body.find("720p_000.ts"), std::string::npos);
+      auto segment = cli.Get("/media/hls/" + id + "/720p_000.ts", {{"Range", "bytes=0-187"}});
+      ASSERT_TRUE(segment);
+      EXPECT_EQ(segment->status, 206);
+      EXPECT_EQ(segment->body.size(), 188u);
+      EXPECT_EQ(segment->body[0], 0x47) << "an MPEG-TS packet";
+    } else {
+      EXPECT_EQ(state, first) << "seeding again adds nothing";
+      EXPECT_EQ(count_files(dir.path() / "uploads"), uploads);
+      EXPECT_EQ(p.all_stderr().find("created"), std::string::npos) << p.all_stderr();
+    }
+    p.signal(SIGTERM);
+    EXPECT_EQ(p.wait(), 0);
+  }
+}
+
+TEST(Executable, DemoSeedWithoutFfmpegStillServesAndSaysSo) {
+  TempDir dir, cache;
+  auto args = serve_args(dir);
+  for (const char *a : {"--seed", "demo", "--ffmpeg", "/nonexistent/ffmpeg"}) args.push_back(a);
+  args.push_back("--media-cache");
+  args.push_back(cache.path().string());
+  Process p(args);
+  ASSERT_GT(port_of(p.read_line()), 0) << p.all_stderr();
+  EXPECT_NE(p.all_stderr().find("no demo video streams"), std::string::npos) << p.all_stderr();
+  EXPECT_NE(p.all_stderr().find("created 5 demo courses"), std::string::npos) << p.all_stderr();
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "hls" / "diseno-bienvenida"));
+  p.signal(SIGTERM);
+  EXPECT_EQ(p.wait(), 0);
 }
 
 TEST(Executable, CreateUserReadsThePasswordFromStandardInput) {

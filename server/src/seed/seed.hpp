@@ -13,8 +13,10 @@ class App;
 
 namespace tizavel::seed {
 
-// Demo accounts admin, estudiante, nuevo and inactivo, and a privacy
-// policy. Accounts get `password`, or a random one that is reported once.
+// Demo accounts (admin, estudiante, nuevo, inactivo and two review
+// authors), a privacy policy, five courses with pictures, classes, PDF
+// documents, grants, a review gate and reviews, and the classes' HLS
+// streams. Accounts get `password`, or a random one that is reported once.
 void seed_demo(App &app, const std::string &password, std::ostream &report);
 
 // `count` student accounts with varied names, creation days and course
