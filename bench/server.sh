@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Loads the platform server with wrk on loopback and prints requests per
-# second and latency percentiles. Printed, never asserted.
+# second and latency percentiles: account searches over many accounts and
+# catalogue reads over 500 courses. Printed, never asserted.
 #
 #   bash bench/server.sh [BUILD_DIR]
 #
@@ -58,6 +59,9 @@ scenarios=(
   "searchUsers: surname, ~5000 accounts (~1.1 MB)|yes|/users/super_search_users/?query=garc%C3%ADa&desde=&hasta=&pk="
   "searchUsers: last 30 days and one course|yes|/users/super_search_users/?query=&desde=$month_ago&hasta=$today&pk=3"
   "searchUsers: text, dates and two courses|yes|/users/super_search_users/?query=mart&desde=$month_ago&hasta=$today&pk=2,5"
+  "getCourses: catalogue of 500 courses, 8 classes and 3 reviews each|yes|/get/cursos/"
+  "searchCourses: author over 500 courses|yes|/search/curso/?query=garc%C3%ADa"
+  "getCourse: one course|yes|/get/solo/curso/250/"
 )
 
 for s in "${scenarios[@]}"; do

@@ -2,6 +2,8 @@
 
 #include "app/app.hpp"
 #include "store/courses.hpp"
+#include "store/episodes.hpp"
+#include "store/reviews.hpp"
 #include "store/policies.hpp"
 #include "store/users.hpp"
 
@@ -20,7 +22,9 @@ constexpr std::array kApellidos = {"García", "Rodríguez", "Martínez", "López
                                    "Pérez", "Sánchez", "Ramírez", "Torres", "Flores",
                                    "Rivera", "Gómez", "Díaz", "Cruz", "Morales",
                                    "Ortiz", "Gutiérrez", "Chávez", "Ramos", "Núñez"};
-constexpr int kCourses = 10;
+constexpr int kCourses = 10;          // granted to the bench accounts
+constexpr int kCatalogueCourses = 500;  // in all, for catalogue reads
+constexpr int kEpisodesPerCourse = 8;
 
 }  // namespace
 
@@ -77,8 +81,35 @@ void seed_bench(App &app, std::int64_t count, std::ostream &report) {
       grant.bind_all(id, courses[(i / kCourses) % kCourses], now).run();
     }
   }
+
+  // The rest of a large catalogue: classes and a few reviews each.
+  std::vector<std::int64_t> reviewers;
+  for (const char *name : {"alumno0000001", "alumno0000002", "alumno0000003"}) {
+    if (auto u = store::find_user_by_username(*c, name)) reviewers.push_back(u->id);
+  }
+  int catalogue = 0;
+  for (int i = kCourses + 1; i <= kCatalogueCourses; ++i) {
+    std::string titulo = "Curso de prueba " + std::to_string(i);
+    if (store::find_course_by_title(*c, titulo)) continue;
+    std::string autor = std::string(kNombres[i % kNombres.size()]) + " " + kApellidos[i % kApellidos.size()];
+    auto id = store::insert_course(
+        *c, {0, titulo, autor, std::to_string(4 + i % 30), "", "/media/curso-" + std::to_string(i) + ".png", 0, 0}, now);
+    for (int e = 1; e <= kEpisodesPerCourse; ++e) {
+      store::Episode episode;
+      episode.course_id = id;
+      episode.titulo = "Clase " + std::to_string(e);
+      episode.modulo = "Módulo " + std::to_string((e + 1) / 2);
+      episode.url = "https://videos.tizavel.app/watch/bench-" + std::to_string(i) + "-" + std::to_string(e);
+      store::insert_episode(*c, episode, now);
+    }
+    for (std::size_t r = 0; r < reviewers.size(); ++r) {
+      store::insert_review(*c, reviewers[r], id, "Reseña de prueba", 6 + static_cast<int>((i + r) % 5), r != 2, now);
+    }
+    ++catalogue;
+  }
   tx.commit();
   report << "seed: bench accounts created: " << created << " (password bench-password)\n";
+  if (catalogue) report << "seed: bench courses created: " << catalogue << "\n";
 }
 
 }  // namespace tizavel::seed

@@ -20,7 +20,8 @@ namespace tizavel::seed {
 void seed_demo(App &app, const std::string &password, std::ostream &report);
 
 // `count` student accounts with varied names, creation days and course
-// grants, ten bench courses, and a long privacy policy. One password hash
+// grants, ten bench courses among a catalogue of 500 (eight classes and
+// three reviews each), and a long privacy policy. One password hash
 // is shared by every account, so seeding stays fast.
 void seed_bench(App &app, std::int64_t count, std::ostream &report);
 

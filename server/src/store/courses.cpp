@@ -2,6 +2,7 @@
 
 #include "util/text.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tizavel::store {
@@ -12,6 +13,13 @@ const char *kColumns = "id, titulo, autor, duracion, url, image, crear_review_id
 Course read_course(const Statement &st) {
   return {st.int64(0), st.text(1), st.text(2), st.text(3),
           st.text(4),  st.text(5), st.int64(6), st.int64(7)};
+}
+
+// Mean of the ratings (half stars / 2), to two decimals; none without reviews.
+std::optional<double> mean_rating(std::int64_t half_stars, std::int64_t count) {
+  if (count <= 0) return std::nullopt;
+  double mean = static_cast<double>(half_stars) / 2.0 / static_cast<double>(count);
+  return std::round(mean * 100.0) / 100.0;
 }
 
 // The card columns: the course, its episode ids (in course order) and the
@@ -30,12 +38,7 @@ CourseCard read_card(const Statement &st) {
       if (auto id = text::parse_id(piece)) card.episodes.push_back(*id);
     }
   }
-  auto count = st.int64(10);
-  if (count > 0) {
-    // Mean of the ratings (half stars / 2), to two decimals.
-    double mean = static_cast<double>(st.int64(9)) / 2.0 / static_cast<double>(count);
-    card.rating = std::round(mean * 100.0) / 100.0;
-  }
+  card.rating = mean_rating(st.int64(9), st.int64(10));
   return card;
 }
 
@@ -78,16 +81,41 @@ std::vector<Course> list_courses(Connection &c) {
   return out;
 }
 
+// The whole catalogue in three scans (courses, episode ids, published
+// ratings) merged here: far cheaper than a subquery per course.
 std::vector<CourseCard> list_course_cards(Connection &c, const std::optional<std::string> &folded_term) {
-  std::string sql = kCardSelect;
-  if (folded_term) {
-    sql += " WHERE instr(fold(c.titulo), ?1) > 0 OR instr(fold(c.autor), ?1) > 0";
-  }
-  sql += " ORDER BY c.id";
-  auto st = c.prepare(sql);
-  if (folded_term) st.bind(1, *folded_term);
+  std::string sql = std::string("SELECT ") + kColumns + " FROM courses";
+  if (folded_term) sql += " WHERE instr(fold(titulo), ?1) > 0 OR instr(fold(autor), ?1) > 0";
+  sql += " ORDER BY id";
   std::vector<CourseCard> out;
-  while (st.step()) out.push_back(read_card(st));
+  {
+    auto st = c.prepare(sql);
+    if (folded_term) st.bind(1, *folded_term);
+    while (st.step()) out.push_back({read_course(st), {}, std::nullopt});
+  }
+  if (out.empty()) return out;
+  // Cards are in id order: find one by binary search.
+  auto card_of = [&](std::int64_t course_id) -> CourseCard * {
+    auto it = std::lower_bound(out.begin(), out.end(), course_id,
+                               [](const CourseCard &card, std::int64_t id) { return card.course.id < id; });
+    return it != out.end() && it->course.id == course_id ? &*it : nullptr;
+  };
+  {
+    auto st = c.prepare("SELECT course_id, id FROM episodes ORDER BY course_id, id");
+    CourseCard *card = nullptr;
+    while (st.step()) {
+      auto course_id = st.int64(0);
+      if (!card || card->course.id != course_id) card = card_of(course_id);
+      if (card) card->episodes.push_back(st.int64(1));
+    }
+  }
+  {
+    auto st = c.prepare(
+        "SELECT course_id, sum(half_stars), count(*) FROM reviews WHERE allowed = 1 GROUP BY course_id");
+    while (st.step()) {
+      if (auto card = card_of(st.int64(0))) card->rating = mean_rating(st.int64(1), st.int64(2));
+    }
+  }
   return out;
 }
 
