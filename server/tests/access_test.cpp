@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 using namespace tizavel;
 using namespace tizavel::testing;
 
@@ -76,6 +78,7 @@ const std::vector<Row> kRows = {
     // Files: by address, without a bearer header.
     {"GET", "{picture}", "", 200, 200, 200, 200},
     {"GET", "{document}", "", 200, 200, 200, 200},
+    {"GET", "/media/hls/demo-1/playlist.m3u8", "", 200, 200, 200, 200},
     // Staff.
     {"GET", "/a/reviews/", "", 401, 403, 403, 200},
     {"PUT", "/allow/review/{review}/{course}/", "", 401, 403, 403, 200},
@@ -117,6 +120,8 @@ TEST_P(AccessMatrix, EachCallerGetsTheStatusItShould) {
                              staff)
                      .body["image"]
                      .get<std::string>();
+  std::filesystem::create_directories(server.data_dir() / "hls" / "demo-1");
+  std::ofstream(server.data_dir() / "hls" / "demo-1" / "playlist.m3u8") << "#EXTM3U\n";
   auto carla = server.add_user("carla", kPassword);
   server.grant(carla, course);
   auto review = server.post("/add/reviews/" + std::to_string(course) + "/", {{"content", "x"}, {"rating", 3}},
