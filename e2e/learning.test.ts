@@ -42,21 +42,27 @@ function studentApi(origin: string, access: string) {
   };
 }
 
-async function pageCount(address: string): Promise<number> {
+/** A document's page count and whether its first page is wider than high. */
+async function documentShape(address: string): Promise<{ pages: number; landscape: boolean }> {
   const pdfjs = await import('pdfjs-dist/legacy/build/pdf.mjs');
   const data = new Uint8Array(await (await fetch(address)).arrayBuffer());
   const doc = await pdfjs.getDocument({ data, isEvalSupported: false }).promise;
-  const count = doc.numPages;
+  const { width, height } = (await doc.getPage(1)).getViewport({ scale: 1 });
+  const shape = { pages: doc.numPages, landscape: width > height };
   await doc.destroy();
-  return count;
+  return shape;
 }
+
+type Slot = (typeof SLOTS)[number];
 
 interface Demo {
   get: <T>(apiPath: string) => Promise<T>;
   courses: Course[];
   granted: Set<number>;
-  /** An open course with the long document in an episode's first slot. */
-  study: { course: Course; episodes: Episode[]; withDocuments: Episode; pages: Record<string, number> };
+  /** An open class with documents, one of them the 30-page one. */
+  study: { course: Course; episodes: Episode[]; withDocuments: Episode; pages: Partial<Record<Slot, number>>; longSlot: Slot };
+  /** An open class whose first document is in landscape. */
+  landscape: { course: Course; episode: Episode } | null;
   /** An open course whose gate the student has not passed. */
   gated: { course: Course; episodes: Episode[] } | null;
   reviewed: Course | null;
@@ -73,6 +79,7 @@ async function readDemo(): Promise<Demo> {
   const open = courses.filter((c) => granted.has(c.id) && (c.episodios?.length ?? 0) > 0);
 
   let study: Demo['study'] | null = null;
+  let landscape: Demo['landscape'] = null;
   let gated: Demo['gated'] = null;
   for (const course of open) {
     const episodes = await get<Episode[]>(`/get/episodios/${course.id}/`);
@@ -81,17 +88,22 @@ async function readDemo(): Promise<Demo> {
       gated = { course, episodes };
     }
     for (const episode of episodes) {
-      if (study || !episode.pdf || course.crear_review_id === episode.id) continue;
-      if ((await pageCount(`${platform.origin}${episode.pdf}`)) !== 30) continue;
-      const pages: Record<string, number> = {};
+      // Only a class with a first document offers "Abrir PDF"; the gate shows no player.
+      if (!episode.pdf || course.crear_review_id === episode.id) continue;
+      const pages: Partial<Record<Slot, number>> = {};
+      let longSlot: Slot | null = null;
       for (const slot of SLOTS) {
         const filled = episode[slot];
-        if (filled) pages[slot] = await pageCount(`${platform.origin}${filled}`);
+        if (!filled) continue;
+        const shape = await documentShape(`${platform.origin}${filled}`);
+        pages[slot] = shape.pages;
+        if (shape.pages === 30) longSlot ??= slot;
+        if (slot === 'pdf' && shape.landscape) landscape ??= { course, episode };
       }
-      study = { course, episodes, withDocuments: episode, pages };
+      if (longSlot && !study) study = { course, episodes, withDocuments: episode, pages, longSlot };
     }
   }
-  if (!study) throw new Error('the demo data has no open course with a 30-page document');
+  if (!study) throw new Error('the demo data has no open class with a 30-page document');
 
   let reviewed: Course | null = null;
   let unreviewed: Course | null = null;
@@ -100,7 +112,7 @@ async function readDemo(): Promise<Demo> {
     if (published.length > 0) reviewed ??= course;
     else unreviewed ??= course;
   }
-  return { get, courses, granted, study, gated, reviewed, unreviewed };
+  return { get, courses, granted, study, landscape, gated, reviewed, unreviewed };
 }
 
 async function signIn(page: Page) {
@@ -123,7 +135,7 @@ const toast = (page: Page, text: string) => page.getByRole('status').filter({ ha
 const videoState = (page: Page) =>
   page.evaluate(() => {
     const v = document.querySelector<HTMLVideoElement>('video#video');
-    return v ? { time: v.currentTime, height: v.videoHeight, paused: v.paused } : null;
+    return v ? { time: v.currentTime, height: v.videoHeight, ended: v.ended } : null;
   });
 
 let demo: Demo;
@@ -195,7 +207,6 @@ describe('a student in the learning area', () => {
 
     await page.locator('.plyr button[data-plyr="play"]').first().click();
     await expect.poll(async () => (await videoState(page))?.time ?? 0, { timeout: 20_000 }).toBeGreaterThan(0.5);
-    await shot(page, 'player-dark-1100');
 
     await page.locator('.plyr').getByRole('button', { name: 'Settings', exact: true }).click();
     await page.locator('.plyr').getByRole('menuitem', { name: /Calidad/ }).click();
@@ -203,34 +214,68 @@ describe('a student in the learning area', () => {
     expect([...offered].sort((a, b) => a - b)).toEqual([480, 720, 1080]);
     await shot(page, 'quality-menu-dark-1100');
     await page.locator('.plyr button[data-plyr="quality"][value="480"]').click();
-    await expect.poll(async () => (await videoState(page))?.height, { timeout: 20_000 }).toBe(480);
+    // The demo class is short: should it end before a 480 frame shows, play it again.
+    await expect
+      .poll(
+        async () => {
+          const state = await videoState(page);
+          if (state?.ended) await page.locator('.plyr button[data-plyr="play"]').first().click();
+          return state?.height;
+        },
+        { timeout: 20_000 },
+      )
+      .toBe(480);
+    await shot(page, 'player-dark-1100');
   });
 
   test('the documents viewer shows every page of the 30-page document, zooms and switches tabs', async () => {
-    const { withDocuments, pages } = demo.study;
+    const { withDocuments, pages, longSlot } = demo.study;
     await page.getByRole('button', { name: withDocuments.titulo, exact: true }).click();
     await expect.poll(() => page.getByRole('heading', { level: 1 }).textContent()).toBe(withDocuments.titulo);
     await page.getByRole('button', { name: 'Abrir PDF' }).click();
     const pictures = page.getByAltText('pdfImage');
-    await expect.poll(() => pictures.count(), { timeout: 30_000 }).toBe(30);
-    expect(await pictures.first().evaluate((img) => [img.clientWidth, img.clientHeight])).toEqual([500, 700]);
-    await shot(page, 'documents-dark-1100');
-
-    await page.getByRole('button', { name: 'Zoom +' }).click();
-    expect(await pictures.first().evaluate((img) => [img.clientWidth, img.clientHeight])).toEqual([800, 1000]);
-    await page.getByRole('button', { name: 'Zoom -' }).click();
-    expect(await pictures.first().evaluate((img) => [img.clientWidth, img.clientHeight])).toEqual([500, 700]);
+    const size = () => pictures.first().evaluate((img) => [img.clientWidth, img.clientHeight]);
+    await expect.poll(() => pictures.count(), { timeout: 30_000 }).toBe(pages.pdf);
 
     const tabs = SLOTS.map((slot, i) => ({ slot, label: `PDF ${i + 1}` })).filter((t) => pages[t.slot] !== undefined);
     expect(await page.getByRole('tab').allTextContents()).toEqual(tabs.map((t) => t.label));
-    const other = tabs.find((t) => t.slot !== 'pdf');
+    expect(await page.getByRole('tab', { selected: true }).textContent()).toBe('PDF 1');
+    await page.getByRole('button', { name: 'Zoom +' }).click();
+    expect(await size()).toEqual([800, 1000]);
+
+    // The zoom stays when another tab is chosen.
+    const long = tabs.find((t) => t.slot === longSlot)!;
+    if (long.slot !== 'pdf') await page.getByRole('tab', { name: long.label }).click();
+    await expect.poll(() => pictures.count(), { timeout: 30_000 }).toBe(30);
+    expect(await size()).toEqual([800, 1000]);
+    await page.getByRole('button', { name: 'Zoom -' }).click();
+    expect(await size()).toEqual([500, 700]);
+    await shot(page, 'documents-dark-1100');
+
+    const other = tabs.find((t) => t.slot !== longSlot);
     if (other) {
       await page.getByRole('tab', { name: other.label }).click();
       await expect.poll(() => pictures.count(), { timeout: 30_000 }).toBe(pages[other.slot]);
-      await shot(page, 'documents-other-tab-dark-1100');
     }
     await page.getByRole('button', { name: 'Close modal' }).click();
     expect(await pictures.count()).toBe(0);
+  });
+
+  test('a landscape page is stretched into the page box', async (ctx) => {
+    if (!demo.landscape) ctx.skip();
+    const { course, episode } = demo.landscape!;
+    await page.goto(`${uiOrigin}/#/solo/${episode.id}/${course.id}`);
+    await page.getByRole('button', { name: 'Abrir PDF' }).click();
+    const first = page.getByAltText('pdfImage').first();
+    await first.waitFor({ timeout: 30_000 });
+    const [natural, shown] = await first.evaluate((img: HTMLImageElement) => [
+      [img.naturalWidth, img.naturalHeight],
+      [img.clientWidth, img.clientHeight],
+    ]);
+    expect(natural[0]).toBeGreaterThan(natural[1]);
+    expect(shown).toEqual([500, 700]);
+    await shot(page, 'documents-landscape-dark-1100');
+    await page.getByRole('button', { name: 'Close modal' }).click();
   });
 
   test('the review gate asks for a review and gives the player back once it is sent', async (ctx) => {
@@ -299,11 +344,12 @@ describe('the learning screens in both themes and a larger window', () => {
     await expect.poll(() => page.getByRole('article').count()).toBeGreaterThan(0);
     await shot(page, `home-${tag}`);
 
-    const { course, withDocuments } = demo.study;
+    const { course, withDocuments, longSlot } = demo.study;
     await page.goto(`${uiOrigin}/#/solo/${withDocuments.id}/${course.id}`);
     await expect.poll(() => page.locator('.plyr').count(), { timeout: 20_000 }).toBe(1);
     await shot(page, `player-${tag}`);
     await page.getByRole('button', { name: 'Abrir PDF' }).click();
+    await page.getByRole('tab', { name: `PDF ${SLOTS.indexOf(longSlot) + 1}` }).click();
     await expect.poll(() => page.getByAltText('pdfImage').count(), { timeout: 30_000 }).toBe(30);
     await shot(page, `documents-${tag}`);
     await page.getByRole('button', { name: 'Close modal' }).click();
