@@ -147,6 +147,7 @@ TEST_F(Uploads, FilesAreServedWithTypeCacheRangesAndCors) {
   EXPECT_EQ(pdf.status, 200);
   EXPECT_EQ(pdf.header("Content-Type"), "application/pdf");
   EXPECT_EQ(pdf.header("Access-Control-Allow-Origin"), "tizavel://app") << "pdf.js fetches it by script";
+  EXPECT_NE(pdf.header("Access-Control-Expose-Headers").find("Content-Range"), std::string::npos);
   EXPECT_NE(pdf.header("Cache-Control").find("private"), std::string::npos);
 
   // A stream in the data folder, as the demo seed leaves it.

@@ -87,7 +87,7 @@ http::Reply list(Context &ctx) {
 http::Reply get_one(Context &ctx) {
   auto id = ctx.id_param(0);
   auto c = ctx.app.db().acquire();
-  store::Transaction tx(*c);
+  store::Transaction tx(*c, ctx.me().is_staff ? store::Transaction::Kind::Read : store::Transaction::Kind::Write);
   auto e = require_episode(*c, id);
   require_course_access(ctx, *c, e.course_id);
   if (!ctx.me().is_staff) {

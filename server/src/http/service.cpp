@@ -255,6 +255,8 @@ struct Service::Impl {
     }
     auto size = static_cast<std::uint64_t>(st.st_size);
     res.set_header("Accept-Ranges", "bytes");
+    // Players and pdf.js read these across origins to fetch by ranges.
+    res.set_header("Access-Control-Expose-Headers", "Accept-Ranges, Content-Length, Content-Range");
     std::uint64_t offset = 0, length = size;
     if (auto range = single_range(req.get_header_value("Range"), size)) {
       if (!range->satisfiable) {
@@ -319,7 +321,6 @@ struct Service::Impl {
     server.Post(".*", with_body);
     server.Put(".*", with_body);
     server.Delete(".*", with_body);
-    server.Delete(".*", handler);
     server.Patch(".*", with_body);
 
     // Failures that cpp-httplib answers itself (oversized body, unknown
