@@ -111,16 +111,24 @@ std::string make_png(int width, int height, std::uint32_t from, std::uint32_t to
   auto channel = [](std::uint32_t rgb, int shift) { return static_cast<int>((rgb >> shift) & 0xFF); };
   std::string raw;
   raw.reserve(static_cast<std::size_t>(height) * (1 + 3 * static_cast<std::size_t>(width)));
-  int square = std::max(8, height / 8);
+  // Two soft discs of lighter colour, like the SVG pictures.
+  struct Disc {
+    double x, y, r, lighten;
+  };
+  const Disc discs[] = {{width * 0.81, height * 0.22, height * 0.35, 0.15},
+                        {width * 0.15, height * 0.90, height * 0.28, 0.10}};
   for (int y = 0; y < height; ++y) {
     raw += '\0';  // filter: none
     for (int x = 0; x < width; ++x) {
       double t = (static_cast<double>(x) / width + static_cast<double>(y) / height) / 2.0;
-      // A band of lighter squares across the middle.
-      bool mark = y > height / 2 - square && y < height / 2 + square && ((x / square) % 2 == 0);
+      double lighten = 0;
+      for (const auto &d : discs) {
+        double dx = x - d.x, dy = y - d.y;
+        if (dx * dx + dy * dy <= d.r * d.r) lighten += d.lighten;
+      }
       for (int shift : {16, 8, 0}) {
         double v = channel(from, shift) * (1 - t) + channel(to, shift) * t;
-        if (mark) v = v + (255 - v) * 0.35;
+        v += (255 - v) * lighten;
         raw += static_cast<char>(static_cast<int>(v));
       }
     }

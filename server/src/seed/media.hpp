@@ -21,7 +21,7 @@ struct PdfPage {
 std::string make_pdf(const std::string &title, const std::vector<PdfPage> &pages);
 
 // A PNG picture (RGB, 8 bits) of a diagonal gradient between two colours
-// with a band of squares, `width` × `height` pixels.
+// with two lighter discs, `width` × `height` pixels.
 std::string make_png(int width, int height, std::uint32_t from_rgb, std::uint32_t to_rgb);
 
 // An SVG picture with a title on a coloured background.
