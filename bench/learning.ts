@@ -23,9 +23,14 @@ const here = path.dirname(new URL(import.meta.url).pathname);
 const repoRoot = path.resolve(here, '..');
 process.env.TIZAVEL_BUILD_DIR = path.resolve(process.argv[2] ?? process.env.TIZAVEL_BUILD_DIR ?? path.join(repoRoot, 'build'));
 
+const SLOTS = ['pdf', 'pdf1', 'pdf2', 'pdf3', 'pdf4'] as const;
 interface Episode {
   id: number;
   pdf?: string | null;
+  pdf1?: string | null;
+  pdf2?: string | null;
+  pdf3?: string | null;
+  pdf4?: string | null;
 }
 interface Course {
   id: number;
@@ -61,10 +66,13 @@ window.bareLoop = async (url) => {
 window.bareReady = true;
 </script>`;
 
-/** Presses "Abrir PDF" inside the page and waits, frame by frame, until every page picture is decoded. */
-function openDocumentsTimed(page: Page, pages: number): Promise<number> {
-  return page.evaluate(async (expected) => {
-    const button = [...document.querySelectorAll('button')].find((b) => b.textContent === 'Abrir PDF')!;
+/**
+ * Presses a button of the page (found by its text) and waits, frame by frame,
+ * until `pages` page pictures are there and decoded.
+ */
+function pressAndTimePages(page: Page, label: string, pages: number): Promise<number> {
+  return page.evaluate(async ([text, expected]) => {
+    const button = [...document.querySelectorAll('button')].find((b) => b.textContent === text)!;
     const t0 = performance.now();
     button.click();
     for (;;) {
@@ -73,7 +81,7 @@ function openDocumentsTimed(page: Page, pages: number): Promise<number> {
       if (shown.length === expected && shown.every((img) => img.complete && img.naturalWidth > 0)) break;
     }
     return performance.now() - t0;
-  }, pages);
+  }, [label, pages] as const);
 }
 
 async function closeDocuments(page: Page) {
@@ -82,6 +90,7 @@ async function closeDocuments(page: Page) {
 
 async function scriptsLoadedBy(browser: Browser, origin: string, route: string, session: string, ready: (p: Page) => Promise<unknown>) {
   const context = await browser.newContext({ viewport: { width: 1100, height: 700 } });
+  await context.addInitScript((auth) => localStorage.setItem('auth', auth), session);
   const page = await context.newPage();
   const scripts = new Map<string, number>();
   page.on('response', async (res) => {
@@ -89,10 +98,7 @@ async function scriptsLoadedBy(browser: Browser, origin: string, route: string, 
     const body = await res.body().catch(() => Buffer.alloc(0));
     scripts.set(new URL(res.url()).pathname, body.length);
   });
-  await page.goto(`${origin}/`);
-  await page.evaluate((auth) => localStorage.setItem('auth', auth), session);
   await page.goto(`${origin}/#${route}`);
-  await page.reload();
   await ready(page);
   await page.waitForTimeout(500);
   const gz = await Promise.all(
@@ -115,7 +121,13 @@ async function main() {
   execFileSync('npx', ['vite', 'build', '--config', 'ui/vite.config.ts', '--outDir', distDir, '--emptyOutDir', '--logLevel', 'warn'], {
     cwd: repoRoot,
     stdio: 'inherit',
-    env: { ...process.env, VITE_API_ORIGIN: `http://127.0.0.1:${apiPort}`, VITE_VIDEO_CDN_BASE: `http://127.0.0.1:${apiPort}/media/hls` },
+    // vite-node runs this script in development mode; the interface is built as released.
+    env: {
+      ...process.env,
+      NODE_ENV: 'production',
+      VITE_API_ORIGIN: `http://127.0.0.1:${apiPort}`,
+      VITE_VIDEO_CDN_BASE: `http://127.0.0.1:${apiPort}/media/hls`,
+    },
   });
   // The bare loop runs on the same origin as the interface, from the installed package's own build.
   await fs.mkdir(path.join(distDir, 'bench/pdfjs'), { recursive: true });
@@ -138,32 +150,50 @@ async function main() {
     const userId = JSON.parse(Buffer.from(pair.access.split('.')[1], 'base64url').toString()).user_id as number;
     const granted = new Set((await get<{ mat?: number[] }>(`/users/solo_user/${userId}/`)).mat ?? []);
     const pdfjs = await import('pdfjs-dist/legacy/build/pdf.mjs');
-    let target: { course: Course; episode: Episode; address: string } | null = null;
+    // The 30-page document: in the first slot "Abrir PDF" opens it; in another
+    // the viewer opens on the first and the time runs from pressing its tab.
+    let target: { course: Course; episode: Episode; address: string; tab: number; firstPages: number } | null = null;
     for (const course of await get<Course[]>('/get/cursos/')) {
       if (target || !granted.has(course.id)) continue;
       for (const episode of await get<Episode[]>(`/get/episodios/${course.id}/`)) {
         if (target || !episode.pdf || episode.id === course.crear_review_id) continue;
-        const address = `${platform.origin}${episode.pdf}`;
-        const data = new Uint8Array(await (await fetch(address)).arrayBuffer());
-        const doc = await pdfjs.getDocument({ data, isEvalSupported: false }).promise;
-        if (doc.numPages === 30) target = { course, episode, address };
-        await doc.destroy();
+        const counts: number[] = [];
+        for (const slot of SLOTS) {
+          const filled = episode[slot];
+          if (!filled) {
+            counts.push(0);
+            continue;
+          }
+          const data = new Uint8Array(await (await fetch(`${platform.origin}${filled}`)).arrayBuffer());
+          const doc = await pdfjs.getDocument({ data, isEvalSupported: false }).promise;
+          counts.push(doc.numPages);
+          await doc.destroy();
+        }
+        const slot = counts.indexOf(30);
+        if (slot >= 0) {
+          target = { course, episode, address: `${platform.origin}${episode[SLOTS[slot]]}`, tab: slot + 1, firstPages: counts[0] };
+        }
       }
     }
-    if (!target) throw new Error('no open course holds a 30-page document in a first slot');
+    if (!target) throw new Error('no open class offers "Abrir PDF" with a 30-page document');
     const session = JSON.stringify({ state: { access: pair.access, refresh: pair.refresh, isAuth: true }, version: 0 });
 
-    console.log(`\n== 30-page document (${target.episode.pdf}), ${runs} warm runs after a cold one`);
+    const from = target.tab === 1 ? '"Abrir PDF"' : `its tab "PDF ${target.tab}"`;
+    console.log(`\n== 30-page document ${target.address}, from pressing ${from}; ${runs} warm runs after a cold one`);
     const context = await browser.newContext({ viewport: { width: 1100, height: 700 } });
+    // Signed in before the interface starts, as after a restart with a stored session.
+    await context.addInitScript((auth) => localStorage.setItem('auth', auth), session);
     const page = await context.newPage();
-    await page.goto(`${ui.origin}/`);
-    await page.evaluate((auth) => localStorage.setItem('auth', auth), session);
     await page.goto(`${ui.origin}/#/solo/${target.episode.id}/${target.course.id}`);
-    await page.reload();
     await page.getByRole('button', { name: 'Abrir PDF' }).waitFor();
     const viewer: number[] = [];
     for (let i = 0; i <= runs; i++) {
-      viewer.push(await openDocumentsTimed(page, 30));
+      if (target.tab === 1) {
+        viewer.push(await pressAndTimePages(page, 'Abrir PDF', 30));
+      } else {
+        await pressAndTimePages(page, 'Abrir PDF', target.firstPages);
+        viewer.push(await pressAndTimePages(page, `PDF ${target.tab}`, 30));
+      }
       await closeDocuments(page);
     }
     const barePage = await context.newPage();
