@@ -34,7 +34,8 @@ async function main() {
   execFileSync('npx', ['vite', 'build', '--config', 'ui/vite.config.ts', '--outDir', dist, '--emptyOutDir', '--logLevel', 'warn'], {
     cwd: repoRoot,
     stdio: 'inherit',
-    env: { ...process.env, VITE_API_ORIGIN: `http://127.0.0.1:${apiPort}` },
+    // vite-node runs this script in development mode; the interface is built as released.
+    env: { ...process.env, NODE_ENV: 'production', VITE_API_ORIGIN: `http://127.0.0.1:${apiPort}` },
   });
   const ui = await serveFolder(dist);
 

@@ -20,6 +20,8 @@ export default async function setup(): Promise<() => Promise<void>> {
       stdio: 'inherit',
       env: {
         ...process.env,
+        // Vitest runs in test mode; the interface under test is built as released.
+        NODE_ENV: 'production',
         VITE_API_ORIGIN: `http://127.0.0.1:${apiPort}`,
         VITE_VIDEO_CDN_BASE: `http://127.0.0.1:${apiPort}/media/hls`,
       },
