@@ -1,5 +1,7 @@
 #include "core/app_description.hpp"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <optional>
 #include <regex>
@@ -84,7 +86,33 @@ std::vector<std::string> AppDescription::window_labels() const {
   return labels;
 }
 
-AppDescription describe_application() {
+PrintView parse_print_address(std::string_view address) {
+  static const std::regex kAddress(
+      R"(^http://(\[[^\]\s]*\]|[^/:?#\s\[\]]+):(\d{1,5})(/[^?#\s]*)?$)");
+  std::match_results<std::string_view::const_iterator> match;
+  const auto quoted = "\"" + std::string(address) + "\"";
+  if (!std::regex_match(address.begin(), address.end(), match, kAddress)) {
+    throw StartError("malformed print address " + quoted + " (expected http://127.0.0.1:PORT/)");
+  }
+  std::string host = match[1].str();
+  std::transform(host.begin(), host.end(), host.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  if (host != "127.0.0.1" && host != "localhost") {
+    throw StartError("the print address " + quoted +
+                     " must name 127.0.0.1: the print view is served to this machine only");
+  }
+  const auto port = std::stoul(match[2].str());
+  if (port > 65535) throw StartError("malformed print address " + quoted + ": no such port");
+  return PrintView{
+      .address = std::string(address),
+      .bind_host = "127.0.0.1",
+      .port = static_cast<std::uint16_t>(port),
+  };
+}
+
+AppDescription describe_application() { return describe_application(build::kPrintAddress); }
+
+AppDescription describe_application(std::string_view print_address) {
   Identity identity{
       .product_name = "Tizavel",
       .version_text = std::string(build::kVersion),
@@ -119,6 +147,8 @@ AppDescription describe_application() {
     throw StartError(std::string("malformed open-URL scope: ") + e.what());
   }
 
+  auto print_view = parse_print_address(print_address);
+
   const std::string scheme(build::kAppScheme);
   const std::string origin(build::kAppOrigin);
   static const std::regex kOrigin(R"(^[a-z][a-z0-9+.-]*://[A-Za-z0-9.-]+$)");
@@ -130,6 +160,7 @@ AppDescription describe_application() {
       .identity = std::move(identity),
       .windows = {std::move(main_window)},
       .policy = NativePolicy{std::move(*scope)},
+      .print_view = std::move(print_view),
       .updater = std::move(updater),
       .bundle_icons = {"icons/32x32.png", "icons/128x128.png", "icons/128x128@2x.png",
                        "icons/icon.icns", "icons/icon.ico"},

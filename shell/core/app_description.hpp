@@ -2,6 +2,7 @@
 // built once at start from compiled-in values.
 #pragma once
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -64,10 +65,20 @@ struct NativePolicy {
   OpenUrlScope open_scope;
 };
 
+// Where the interface files are served to the system's browser for the print
+// view: the print address as the interface names it and the loopback socket
+// the shell listens on for it.
+struct PrintView {
+  std::string address;  // e.g. "http://127.0.0.1:1420/"
+  std::string bind_host = "127.0.0.1";
+  std::uint16_t port = 0;  // 0: any free port (the test build, whose probe reports it)
+};
+
 struct AppDescription {
   Identity identity;
   std::vector<WindowSpec> windows;
   NativePolicy policy;
+  PrintView print_view;
   UpdaterSection updater;
   std::vector<std::string> bundle_icons;
   std::string scheme;  // of the application origin
@@ -85,7 +96,13 @@ struct StartError : std::runtime_error {
 // Decodes standard Base64 with padding; throws StartError when malformed.
 std::string decode_base64(std::string_view text);
 
+// "http://HOST:PORT" with an optional path: HOST 127.0.0.1 or localhost (both
+// served on 127.0.0.1 only), PORT written out. Throws StartError otherwise.
+PrintView parse_print_address(std::string_view address);
+
 // The description of this program from its build settings.
 AppDescription describe_application();
+// The same with another print address (the test build's).
+AppDescription describe_application(std::string_view print_address);
 
 }  // namespace tizavel

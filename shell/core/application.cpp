@@ -1,6 +1,7 @@
 #include "core/application.hpp"
 
 #include "core/page_scripts.hpp"
+#include "core/print_server.hpp"
 
 namespace tizavel {
 
@@ -12,6 +13,10 @@ Application::Application(AppDescription description, AssetTable assets, Platform
       bridge_token_(std::move(bridge_token)) {}
 
 Response Application::serve(std::string_view uri) const { return tizavel::serve(assets_, uri); }
+
+HttpResponse Application::answer_print_request(const RequestHeadReader& request) const {
+  return tizavel::answer_print_request(assets_, request);
+}
 
 std::string Application::document_start_script(std::string_view label) const {
   return tizavel::document_start_script(label, description_.window_labels(), bridge_token_);

@@ -18,6 +18,7 @@ class Application final : public Host {
 
   const AppDescription& description() const override { return description_; }
   Response serve(std::string_view uri) const override;
+  HttpResponse answer_print_request(const RequestHeadReader& request) const override;
   std::string document_start_script(std::string_view label) const override;
   BridgeReply on_message(std::string_view label, std::string_view page_uri,
                          std::string_view message) override;

@@ -8,6 +8,7 @@
 
 #include "core/app_description.hpp"
 #include "core/bridge.hpp"
+#include "core/http.hpp"
 #include "core/request.hpp"
 
 namespace tizavel {
@@ -21,6 +22,9 @@ class Host {
 
   // A request for the application origin (an absolute URI).
   virtual Response serve(std::string_view uri) const = 0;
+
+  // A request that reached the print view's loopback listener.
+  virtual HttpResponse answer_print_request(const RequestHeadReader& request) const = 0;
 
   // The script every document of window `label` runs at document start.
   virtual std::string document_start_script(std::string_view label) const = 0;
@@ -47,9 +51,11 @@ class Platform {
  public:
   virtual ~Platform() = default;
 
-  // Installs the menu bar, creates every window of the description in order
-  // with its web view and entry document, and runs the event loop until the
-  // last window is gone or the user quits. Throws StartError on failure.
+  // Starts the print view's loopback listener (when its port is taken the
+  // program runs without it, saying so in one line on stderr), installs the
+  // menu bar, creates every window of the description in order with its web
+  // view and entry document, and runs the event loop until the last window
+  // is gone or the user quits. Throws StartError on failure.
   virtual void run(Host& host) = 0;
 
   // Runs a script in the page of window `label`.

@@ -54,9 +54,13 @@ std::string asset_path_for(std::string_view target) {
   return decoded;
 }
 
-Response serve(const AssetTable& table, std::string_view target) {
+const EmbeddedAsset* resolve(const AssetTable& table, std::string_view target) {
   const auto* asset = table.find(asset_path_for(target));
-  if (asset == nullptr) asset = table.find(kEntryDocument);
+  return asset != nullptr ? asset : table.find(kEntryDocument);
+}
+
+Response serve(const AssetTable& table, std::string_view target) {
+  const auto* asset = resolve(table, target);
   if (asset == nullptr) return {404, "text/plain", "not found"};
   auto body = AssetTable::decompress(*asset);
   if (!body) return {500, "text/plain", "corrupt interface file"};

@@ -25,8 +25,12 @@ struct Response {
   std::string body;
 };
 
-// The response for a request: the named file, or the entry document when the
-// path names no file (the interface keeps its routes in the fragment).
+// The file a request gets: the named file, or the entry document when the
+// path names no file (the interface keeps its routes in the fragment); null
+// when the table has no entry document either.
+const EmbeddedAsset* resolve(const AssetTable& table, std::string_view target);
+
+// The response for a request: the resolved file, decompressed.
 Response serve(const AssetTable& table, std::string_view target);
 
 }  // namespace tizavel

@@ -15,15 +15,28 @@ void fatal(std::string_view what) {
   std::_Exit(EXIT_FAILURE);
 }
 
-void start(Platform& platform) {
+namespace {
+
+template <typename Describe>
+void run_described(Platform& platform, Describe describe) {
   try {
-    Application app(describe_application(), AssetTable(embedded_assets()), platform);
+    Application app(describe(), AssetTable(embedded_assets()), platform);
     app.run();
   } catch (const std::exception& e) {
     fatal(e.what());
   } catch (...) {
     fatal("unknown error");
   }
+}
+
+}  // namespace
+
+void start(Platform& platform) {
+  run_described(platform, [] { return describe_application(); });
+}
+
+void start(Platform& platform, std::string_view print_address) {
+  run_described(platform, [&] { return describe_application(print_address); });
 }
 
 }  // namespace tizavel

@@ -47,6 +47,90 @@ TEST(AppDescription, OriginUsesTheScheme) {
   EXPECT_TRUE(description.origin.starts_with(description.scheme + "://"));
 }
 
+TEST(AppDescription, PrintViewFromTheBuildSetting) {
+  const auto view = describe_application().print_view;
+  EXPECT_TRUE(view.address.starts_with("http://")) << view.address;
+  EXPECT_EQ(view.bind_host, "127.0.0.1");
+  EXPECT_NE(view.port, 0);
+}
+
+TEST(AppDescription, AnotherPrintAddress) {
+  const auto view = describe_application("http://localhost:0/").print_view;
+  EXPECT_EQ(view.address, "http://localhost:0/");
+  EXPECT_EQ(view.bind_host, "127.0.0.1");
+  EXPECT_EQ(view.port, 0);
+  EXPECT_THROW(describe_application("http://0.0.0.0:1420/"), StartError);
+}
+
+struct PrintAddressCase {
+  std::string address;
+  std::optional<std::uint16_t> port;  // none: refused
+  friend void PrintTo(const PrintAddressCase& c, std::ostream* os) { *os << c.address; }
+};
+
+class PrintAddressTest : public ::testing::TestWithParam<PrintAddressCase> {};
+
+TEST_P(PrintAddressTest, ListensOnLoopbackOnly) {
+  const auto& c = GetParam();
+  if (!c.port) {
+    EXPECT_THROW(parse_print_address(c.address), StartError);
+    return;
+  }
+  const auto view = parse_print_address(c.address);
+  EXPECT_EQ(view.address, c.address);
+  EXPECT_EQ(view.bind_host, "127.0.0.1");
+  EXPECT_EQ(view.port, *c.port);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Addresses, PrintAddressTest,
+    ::testing::Values(PrintAddressCase{"http://127.0.0.1:1420/", 1420},
+                      PrintAddressCase{"http://127.0.0.1:1420", 1420},
+                      PrintAddressCase{"http://localhost:8080/imprimir/", 8080},
+                      PrintAddressCase{"http://LOCALHOST:65535/", 65535},
+                      PrintAddressCase{"http://127.0.0.1:0/", 0},
+                      PrintAddressCase{"http://127.0.0.1/", std::nullopt},
+                      PrintAddressCase{"http://127.0.0.1:65536/", std::nullopt},
+                      PrintAddressCase{"http://127.0.0.1:99999/", std::nullopt},
+                      PrintAddressCase{"http://127.0.0.1:14x/", std::nullopt},
+                      PrintAddressCase{"http://127.0.0.1:1420/?x=1", std::nullopt},
+                      PrintAddressCase{"http://127.0.0.1:1420/#/", std::nullopt},
+                      PrintAddressCase{"http://127.0.0.1:1420/a b", std::nullopt},
+                      PrintAddressCase{"https://127.0.0.1:1420/", std::nullopt},
+                      PrintAddressCase{"ftp://127.0.0.1:1420/", std::nullopt},
+                      PrintAddressCase{"127.0.0.1:1420", std::nullopt},
+                      PrintAddressCase{"", std::nullopt},
+                      PrintAddressCase{"http://0.0.0.0:1420/", std::nullopt},
+                      PrintAddressCase{"http://192.168.1.20:1420/", std::nullopt},
+                      PrintAddressCase{"http://127.0.0.2:1420/", std::nullopt},
+                      PrintAddressCase{"http://example.com:1420/", std::nullopt},
+                      PrintAddressCase{"http://[::1]:1420/", std::nullopt},
+                      PrintAddressCase{"http://[::]:1420/", std::nullopt},
+                      PrintAddressCase{"http://user@127.0.0.1:1420/", std::nullopt}));
+
+TEST(PrintAddress, RefusalsSayWhy) {
+  EXPECT_THROW(
+      {
+        try {
+          parse_print_address("http://0.0.0.0:1420/");
+        } catch (const StartError& e) {
+          EXPECT_THAT(e.what(), ::testing::HasSubstr("must name 127.0.0.1"));
+          throw;
+        }
+      },
+      StartError);
+  EXPECT_THROW(
+      {
+        try {
+          parse_print_address("http://127.0.0.1/");
+        } catch (const StartError& e) {
+          EXPECT_THAT(e.what(), ::testing::HasSubstr("malformed print address"));
+          throw;
+        }
+      },
+      StartError);
+}
+
 struct VersionCase {
   std::string text;
   std::optional<SemVer> version;

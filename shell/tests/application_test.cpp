@@ -155,6 +155,14 @@ TEST_F(ApplicationTest, ServesTheInterfaceFiles) {
   EXPECT_EQ(app.serve("tizavel://app/icon.ico").body, "ICO");
 }
 
+TEST_F(ApplicationTest, AnswersThePrintViewsRequestsFromTheSameFiles) {
+  RequestHeadReader request;
+  request.add("GET /assets/index-43184504.css HTTP/1.1\r\nHost: 127.0.0.1:1420\r\n\r\n");
+  const auto response = app.answer_print_request(request);
+  EXPECT_EQ(response.status, 200);
+  EXPECT_EQ(response.body, "body{}");
+}
+
 TEST_F(ApplicationTest, DocumentStartScriptCarriesTheWindowMetadata) {
   const auto script = app.document_start_script("main");
   EXPECT_THAT(script, HasSubstr(R"(windowLabel: "main")"));

@@ -1,5 +1,7 @@
 #include "platform/gtk/gtk_platform.hpp"
 
+#include <cstdio>
+
 #include "core/page_scripts.hpp"
 #include "platform/gtk/menu_bar.hpp"
 
@@ -24,6 +26,7 @@ GBytesPtr bytes_from(std::string text) {
 }  // namespace
 
 GtkPlatform::~GtkPlatform() {
+  print_listener_.reset();
   host_ = nullptr;
   destroy_windows();
 }
@@ -52,7 +55,9 @@ void GtkPlatform::run(Host& host) {
   g_set_application_name(identity.product_name.c_str());
   g_signal_connect(app_.get(), "startup", G_CALLBACK(on_startup), this);
   g_signal_connect(app_.get(), "activate", G_CALLBACK(on_activate), this);
+  start_print_listener();
   const int status = g_application_run(G_APPLICATION(app_.get()), 0, nullptr);
+  print_listener_.reset();
   destroy_windows();  // after Quit, windows are still open
   if (failure_) std::rethrow_exception(failure_);
   if (status != 0) throw StartError("the event loop ended with status " + std::to_string(status));
@@ -71,6 +76,18 @@ void GtkPlatform::start_web_context() {
   auto* security = webkit_web_context_get_security_manager(context_.get());
   webkit_security_manager_register_uri_scheme_as_secure(security, description.scheme.c_str());
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, description.scheme.c_str());
+}
+
+// The program is useful without the print view: a taken port is reported, not fatal.
+void GtkPlatform::start_print_listener() {
+  try {
+    print_listener_ = std::make_unique<PrintListener>(*host_, host_->description().print_view);
+  } catch (const PrintListener::Unavailable& e) {
+    std::fprintf(stderr, "Tizavel: the print view is not available: %s\n", e.what());
+    std::fflush(stderr);
+    return;
+  }
+  if (observer_ != nullptr) observer_->print_view_listening(print_listener_->address());
 }
 
 void GtkPlatform::fail(std::exception_ptr error) {

@@ -11,15 +11,18 @@
 
 #include "core/platform.hpp"
 #include "platform/gtk/gobject_ptr.hpp"
+#include "platform/gtk/print_listener.hpp"
 
 namespace tizavel::gtk {
 
-// Lets a test build look at each web view before its first load.
+// Lets a test build look at each web view before its first load, and learn
+// where the print view is served.
 class WebViewObserver {
  public:
   virtual ~WebViewObserver() = default;
   virtual void web_view_created(std::string_view label, WebKitWebView* view,
                                 WebKitUserContentManager* content) = 0;
+  virtual void print_view_listening(std::string_view /*address*/) {}
 };
 
 class GtkPlatform final : public Platform {
@@ -44,6 +47,7 @@ class GtkPlatform final : public Platform {
   };
 
   void start_web_context();
+  void start_print_listener();
   void create_window(const WindowSpec& spec);
   void forget_window(Window& window);
   void destroy_windows();
@@ -69,6 +73,7 @@ class GtkPlatform final : public Platform {
   GObjectPtr<WebKitWebContext> context_;
   GObjectPtr<WebKitNetworkSession> session_;
   std::map<std::string, std::unique_ptr<Window>, std::less<>> windows_;
+  std::unique_ptr<PrintListener> print_listener_;  // none when its port was taken
   std::exception_ptr failure_;
 };
 

@@ -59,6 +59,10 @@ void Probe::web_view_created(std::string_view label, WebKitWebView* view,
   }
 }
 
+void Probe::print_view_listening(std::string_view address) {
+  print_line("probe print " + std::string(address));
+}
+
 gboolean Probe::on_stdin(GIOChannel* channel, GIOCondition, gpointer data) {
   auto* self = static_cast<Probe*>(data);
   gchar* raw = nullptr;

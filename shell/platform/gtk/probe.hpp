@@ -5,6 +5,7 @@
 //   probe fcp <epoch-ms>            its first contentful paint, as the engine saw it
 //   probe resources <uri>...        what the web view loaded up to that paint
 //   probe load <epoch-ms> <uri>     a load finished
+//   probe print <address>           the print view is served there (before any window)
 //   probe result <json>             the value of a command (below)
 //   probe error <message>           a command threw or rejected
 // and reads commands from stdin, one per line: the body of an async
@@ -27,6 +28,7 @@ class Probe final : public WebViewObserver {
 
   void web_view_created(std::string_view label, WebKitWebView* view,
                         WebKitUserContentManager* content) override;
+  void print_view_listening(std::string_view address) override;
 
  private:
   static gboolean on_stdin(GIOChannel* channel, GIOCondition condition, gpointer self);
