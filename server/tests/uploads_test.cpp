@@ -99,6 +99,26 @@ TEST_F(Uploads, OversizedFilesAre413AndLeaveNoPartialFile) {
   EXPECT_EQ(r.status, 201) << r.raw;
 }
 
+TEST_F(Uploads, MalformedFormsAreRefusedAndLeaveNothing) {
+  const std::string path = "/add/episodio/" + std::to_string(course) + "/";
+  const std::string part = "--B\r\nContent-Disposition: form-data; name=\"titulo\"\r\n\r\nClase\r\n"
+                           "--B\r\nContent-Disposition: form-data; name=\"pdf\"; filename=\"a.pdf\"\r\n"
+                           "Content-Type: application/pdf\r\n\r\n" + pdf_bytes();
+  struct Case {
+    std::string body, content_type;
+  };
+  for (const auto &c : std::vector<Case>{
+           {part, "multipart/form-data; boundary=B"},                       // no closing boundary
+           {part + "\r\n--B--\r\n", "multipart/form-data"},               // no boundary given
+           {"titulo=Clase", "application/x-www-form-urlencoded"},            // not a multipart form
+       }) {
+    auto r = server->request("POST", path, c.body, admin, {}, c.content_type);
+    EXPECT_EQ(r.status, 400) << c.content_type << ": " << r.raw;
+  }
+  EXPECT_EQ(server->stored_files(), std::vector<std::string>{});
+  EXPECT_EQ(server->get("/get/episodios/" + std::to_string(course) + "/", admin).body, json::array());
+}
+
 TEST_F(Uploads, StoredNamesAreMadeByTheServer) {
   struct Case {
     std::string uploaded;
