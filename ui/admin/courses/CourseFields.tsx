@@ -1,6 +1,6 @@
 import type { Dispatch, SetStateAction } from 'react';
 import type { CourseForm } from '../../api/courses';
-import { fieldLabel, textField } from '../looks';
+import { TextFields } from '../TextFields';
 
 export type CourseTexts = Pick<CourseForm, 'titulo' | 'autor' | 'url' | 'duracion'>;
 export const EMPTY_COURSE_TEXTS: CourseTexts = { titulo: '', autor: '', url: '', duracion: '' };
@@ -14,25 +14,7 @@ const FIELDS: Array<{ name: keyof CourseTexts; label: string }> = [
 ];
 
 export function CourseFields({ texts, setTexts }: { texts: CourseTexts; setTexts: Dispatch<SetStateAction<CourseTexts>> }) {
-  return (
-    <>
-      {FIELDS.map(({ name, label }) => (
-        <div key={name}>
-          <label htmlFor={`curso-${name}`} className={fieldLabel}>
-            {label}
-          </label>
-          <input
-            id={`curso-${name}`}
-            type="text"
-            className={textField}
-            placeholder={label}
-            value={texts[name]}
-            onChange={(e) => setTexts((t) => ({ ...t, [name]: e.target.value }))}
-          />
-        </div>
-      ))}
-    </>
-  );
+  return <TextFields idPrefix="curso" fields={FIELDS} texts={texts} setTexts={setTexts} />;
 }
 
 /** The first of the chosen files, or none. */

@@ -1,6 +1,6 @@
 import type { Dispatch, SetStateAction } from 'react';
 import type { EpisodeForm } from '../../api/courses';
-import { fieldLabel, textField } from '../looks';
+import { TextFields } from '../TextFields';
 
 export type EpisodeTexts = Pick<EpisodeForm, 'titulo' | 'url' | 'modulo'>;
 export const EMPTY_EPISODE_TEXTS: EpisodeTexts = { titulo: '', url: '', modulo: '' };
@@ -13,23 +13,5 @@ const FIELDS: Array<{ name: keyof EpisodeTexts; label: string }> = [
 ];
 
 export function EpisodeTextFields({ texts, setTexts }: { texts: EpisodeTexts; setTexts: Dispatch<SetStateAction<EpisodeTexts>> }) {
-  return (
-    <>
-      {FIELDS.map(({ name, label }) => (
-        <div key={name}>
-          <label htmlFor={`episodio-${name}`} className={fieldLabel}>
-            {label}
-          </label>
-          <input
-            id={`episodio-${name}`}
-            type="text"
-            className={textField}
-            placeholder={label}
-            value={texts[name]}
-            onChange={(e) => setTexts((t) => ({ ...t, [name]: e.target.value }))}
-          />
-        </div>
-      ))}
-    </>
-  );
+  return <TextFields idPrefix="episodio" fields={FIELDS} texts={texts} setTexts={setTexts} />;
 }
