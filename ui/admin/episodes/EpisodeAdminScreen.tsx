@@ -7,7 +7,8 @@ import { NavigationBar } from '../../frame/navigation/NavigationBar';
 import { useEpisodeSearchStore } from '../../frame/navigation/searchStores';
 import { useWrite } from '../../frame/useWrite';
 import { ConfirmDialog } from '../ConfirmDialog';
-import { actionButton, pageBody, tableHead, tableHeadCell } from '../looks';
+import { actionButton, pageBody } from '../looks';
+import { TableHead } from '../TableHead';
 import { useLoadFailure } from '../useLoadFailure';
 import { EpisodeEditDialog } from './EpisodeEditDialog';
 import { EpisodeRows } from './EpisodeRows';
@@ -85,15 +86,7 @@ export function EpisodeAdminScreen() {
         </Link>
         <div className="overflow-x-auto rounded-lg shadow-md">
           <table className="w-full text-left">
-            <thead className={tableHead}>
-              <tr>
-                {COLUMNS.map((name) => (
-                  <th key={name} scope="col" className={tableHeadCell}>
-                    {name}
-                  </th>
-                ))}
-              </tr>
-            </thead>
+            <TableHead columns={COLUMNS} />
             {body}
           </table>
         </div>

@@ -2,7 +2,8 @@ import { memo } from 'react';
 import { FontAwesomeIcon } from '@fortawesome/react-fontawesome';
 import { faMagnifyingGlass } from '@fortawesome/free-solid-svg-icons';
 import type { ActivityLogEntry } from '../../api/logs';
-import { actionButton, tableBody, tableCell, tableHead, tableHeadCell, tableRow } from '../looks';
+import { actionButton, tableBody, tableCell, tableRow } from '../looks';
+import { TableHead } from '../TableHead';
 import { SpacerRow } from '../SpacerRow';
 import { useWindowedRows } from '../useWindowedRows';
 import { TONE_CLASS, entryDate, entryTone } from './logRules';
@@ -30,27 +31,19 @@ export function LogTable({ entries, username, tickedIds, onToggleRow, onOpenFilt
           <col className="w-16" />
           <col className="w-72" />
         </colgroup>
-        <thead className={tableHead}>
-          <tr>
-            <th scope="col" className={tableHeadCell}>
-              Fecha
-            </th>
-            <th scope="col" className={tableHeadCell}>
-              Datos recolectados
-            </th>
-            <th scope="col" className={tableHeadCell}>
-              <button type="button" onClick={onOpenFilter} className="hover:text-gray-200">
-                <FontAwesomeIcon icon={faMagnifyingGlass} />
-                <span className="sr-only">Filtrar por categoría</span>
-              </button>
-            </th>
-            <th scope="col" className={tableHeadCell}>
-              <button type="button" onClick={onPrint} className={`${actionButton} normal-case`}>
-                Solititar información en PDF
-              </button>
-            </th>
-          </tr>
-        </thead>
+        <TableHead
+          columns={[
+            'Fecha',
+            'Datos recolectados',
+            <button key="filter" type="button" onClick={onOpenFilter} className="hover:text-gray-200">
+              <FontAwesomeIcon icon={faMagnifyingGlass} />
+              <span className="sr-only">Filtrar por categoría</span>
+            </button>,
+            <button key="print" type="button" onClick={onPrint} className={`${actionButton} normal-case`}>
+              Solititar información en PDF
+            </button>,
+          ]}
+        />
         <tbody ref={rows.anchor} className={tableBody}>
           <SpacerRow height={rows.padTop} columns={4} />
           {entries.slice(rows.first, rows.last).map((entry) => (

@@ -1,5 +1,6 @@
 import type { UserAccount } from '../../api/users';
-import { tableBody, tableCell, tableHead, tableHeadCell } from '../looks';
+import { tableBody, tableCell } from '../looks';
+import { TableHead } from '../TableHead';
 
 const COLUMNS = ['Username', 'Nombre', 'Apellido', 'Email', 'Email verificado'] as const;
 
@@ -13,15 +14,7 @@ export function UserHeader({ user, print = false }: { user: UserAccount | undefi
       </h2>
       <div className="mb-8 overflow-x-auto rounded-lg shadow-md">
         <table className="w-full text-left">
-          <thead className={print ? 'bg-gray-800 text-xs uppercase text-gray-300' : tableHead}>
-            <tr>
-              {COLUMNS.map((c) => (
-                <th key={c} scope="col" className={tableHeadCell}>
-                  {c}
-                </th>
-              ))}
-            </tr>
-          </thead>
+          <TableHead columns={COLUMNS} className={print ? 'bg-gray-800 text-xs uppercase text-gray-300' : undefined} />
           <tbody className={print ? 'text-sm text-slate-300' : tableBody}>
             <tr>
               <td className={tableCell}>{user?.username}</td>

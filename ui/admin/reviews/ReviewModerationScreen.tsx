@@ -8,7 +8,8 @@ import { NavigationBar } from '../../frame/navigation/NavigationBar';
 import { useWrite } from '../../frame/useWrite';
 import { StarRatingDisplay } from '../../learning/StarRatingDisplay';
 import { ConfirmDialog } from '../ConfirmDialog';
-import { linkButton, pageBody, pageHeading, tableBody, tableCell, tableHead, tableHeadCell, tableRow } from '../looks';
+import { linkButton, pageBody, pageHeading, tableBody, tableCell, tableRow } from '../looks';
+import { TableHead } from '../TableHead';
 import { commentPieces, shortenedComment } from './commentPieces';
 
 const COLUMNS = ['Publica', 'Usuario', 'Curso', 'Estrellas', 'Comentario', 'Acciones'] as const;
@@ -55,15 +56,7 @@ export function ReviewModerationScreen() {
         <h1 className={pageHeading}>Reseñas</h1>
         <div className="overflow-x-auto rounded-lg shadow-md">
           <table className="w-full text-left">
-            <thead className={tableHead}>
-              <tr>
-                {COLUMNS.map((name) => (
-                  <th key={name} scope="col" className={tableHeadCell}>
-                    {name}
-                  </th>
-                ))}
-              </tr>
-            </thead>
+            <TableHead columns={COLUMNS} />
             <tbody className={tableBody}>
               {(reviews.data ?? []).map((review, i) => (
                 <tr key={review.id ?? `sin-id-${i}`} className={tableRow} data-review={review.id}>

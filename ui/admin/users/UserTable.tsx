@@ -3,7 +3,8 @@ import { Link } from 'react-router-dom';
 import { FontAwesomeIcon } from '@fortawesome/react-fontawesome';
 import { faEye, faTrash } from '@fortawesome/free-solid-svg-icons';
 import type { UserAccount } from '../../api/users';
-import { tableBody, tableCell, tableHead, tableHeadCell, tableRow } from '../looks';
+import { tableBody, tableCell, tableRow } from '../looks';
+import { TableHead } from '../TableHead';
 import { SpacerRow } from '../SpacerRow';
 import { useWindowedRows } from '../useWindowedRows';
 import { activityLogRoute } from '../log/logAddresses';
@@ -50,15 +51,7 @@ export function UserTable({ users, kind, actions }: { users: UserAccount[]; kind
           <col className="w-28" />
           <col className="w-28" />
         </colgroup>
-        <thead className={tableHead}>
-          <tr>
-            {USER_COLUMNS.map((name) => (
-              <th key={name} scope="col" className={tableHeadCell}>
-                {name}
-              </th>
-            ))}
-          </tr>
-        </thead>
+        <TableHead columns={USER_COLUMNS} />
         <tbody ref={rows.anchor} className={tableBody}>
           <SpacerRow height={rows.padTop} columns={USER_COLUMNS.length} />
           {shown.map((user, i) => (
