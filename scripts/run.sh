@@ -11,8 +11,11 @@ api="$(sed -n 's/^TIZAVEL_API_ORIGIN:STRING=//p' "$build/CMakeCache.txt")"
 listen="${api#http://}"
 listen="${listen#https://}"
 
-# The demo credentials are printed once, at the first start, to this terminal.
-"$build/server/tizavel-server" --data "$data" --listen "$listen" --seed demo &
+# The demo accounts' password comes from TIZAVEL_DEMO_PASSWORD; without it a
+# random one is printed once, at the first start, to this terminal.
+demo=()
+[ -n "${TIZAVEL_DEMO_PASSWORD:-}" ] && demo=(--demo-password "$TIZAVEL_DEMO_PASSWORD")
+"$build/server/tizavel-server" --data "$data" --listen "$listen" --seed demo "${demo[@]}" &
 server=$!
 trap 'kill "$server" 2>/dev/null; wait "$server" 2>/dev/null || true' EXIT
 
