@@ -62,8 +62,9 @@ describe('with the current version published', () => {
       (p) => localStorage.setItem('auth', JSON.stringify({ state: { access: p.access, refresh: p.refresh, isAuth: true }, version: 0 })),
       pair,
     );
+    // A fresh load, so the interface reads the stored session at start.
+    await page.goto('about:blank');
     await openAt(page, '/admin/users');
-    await page.reload();
     await expect.poll(() => new URL(page.url()).hash).toBe('#/home');
     await context.close();
   });
