@@ -44,12 +44,12 @@ export function UserTable({ users, kind, actions }: { users: UserAccount[]; kind
         <colgroup>
           <col className="w-24" />
           <col className="w-24" />
-          <col className="w-64" />
-          <col className="w-40" />
+          <col className="w-56" />
+          <col className="w-36" />
           <col className="w-36" />
           <col className="w-36" />
           <col className="w-28" />
-          <col className="w-28" />
+          <col className="w-24" />
         </colgroup>
         <TableHead columns={USER_COLUMNS} />
         <tbody ref={rows.anchor} className={tableBody}>

@@ -23,13 +23,13 @@ export function NavigationBar() {
   const SearchBox = box ? SEARCH_BOXES[box] : null;
   return (
     <nav className="fixed left-0 top-0 z-10 h-16 w-full bg-brand text-white dark:bg-gray-800">
-      <div className="mx-auto flex h-full items-center justify-between gap-4 px-4 2xl:w-[1500px] 2xl:px-0">
+      <div className="mx-auto flex h-full items-center justify-between gap-3 px-4 2xl:w-[1500px] 2xl:px-0">
         <MenuButton />
-        <Link to="/home" className="whitespace-nowrap text-lg font-bold">
+        <Link to="/home" className="whitespace-nowrap text-base font-bold xl:text-lg">
           {BAR_TITLE}
         </Link>
         {isAuth && claims.is_staff ? (
-          <div className="hidden gap-2 sm:flex">
+          <div className="hidden shrink-0 gap-2 sm:flex">
             <Link to="/admin/users" className={adminLink}>
               Usuarios
             </Link>
@@ -39,7 +39,7 @@ export function NavigationBar() {
           </div>
         ) : null}
         {SearchBox ? <SearchBox key={box} /> : null}
-        <div className="flex items-center gap-4 whitespace-nowrap">
+        <div className="flex shrink-0 items-center gap-3 whitespace-nowrap text-sm xl:gap-4 xl:text-base">
           <ThemeSwitch />
           {isAuth ? <UserMenu /> : null}
           <span>Hola, {claims.username}.</span>

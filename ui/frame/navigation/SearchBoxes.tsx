@@ -6,7 +6,7 @@ export const USER_SEARCH_DELAY_MS = 700;
 
 function SearchField({ value, placeholder, onChange }: { value: string; placeholder: string; onChange: (v: string) => void }) {
   return (
-    <div className="relative hidden md:block">
+    <div className="relative hidden min-w-0 shrink md:block">
       <div className="pointer-events-none absolute inset-y-0 left-0 flex items-center pl-3">
         <svg className="h-4 w-4 text-gray-500 dark:text-gray-400" aria-hidden="true" fill="none" viewBox="0 0 20 20">
           <path stroke="currentColor" strokeLinecap="round" strokeLinejoin="round" strokeWidth="2" d="m19 19-4-4m0-7A7 7 0 1 1 1 8a7 7 0 0 1 14 0Z" />
@@ -16,7 +16,7 @@ function SearchField({ value, placeholder, onChange }: { value: string; placehol
       <input
         type="text"
         id="search-navbar"
-        className="block w-[340px] rounded-full border border-gray-300 bg-gray-50 p-2 pl-10 text-sm text-gray-900 dark:border-gray-600 dark:bg-gray-700 dark:text-white dark:placeholder-gray-400"
+        className="block w-[340px] max-w-full rounded-full border border-gray-300 bg-gray-50 p-2 pl-10 text-sm text-gray-900 dark:border-gray-600 dark:bg-gray-700 dark:text-white dark:placeholder-gray-400"
         placeholder={placeholder}
         value={value}
         onChange={(e) => onChange(e.target.value)}
