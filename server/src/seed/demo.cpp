@@ -105,7 +105,13 @@ const std::vector<DemoCourse> kCourses = {
     {"Marketing digital", "Sofía Navarro", "6", "", 0x1e293b, 0x1e293b, {}, {}, 0, {}},
 };
 
-std::string video_url(const char *id) { return std::string("https://videos.tizavel.app/watch/") + id + "?autoplay=true"; }
+// The player-page form of the video host: a 38-character prefix and a
+// 49-character query around the video identifier, which is what the class
+// table of the administration screens cuts out and shows.
+std::string video_url(const char *id) {
+  return std::string("https://videos.tizavel.app/embed/play/") + id +
+         "?autoplay=false&preload=true&responsive=true&t=0s";
+}
 
 std::vector<std::string> demo_video_ids() {
   std::vector<std::string> ids;
