@@ -1,21 +1,22 @@
 // tizavel-server: the platform's REST API server, and the create-user tool.
 
+#include <pthread.h>
+
+#include <csignal>
+#include <iostream>
+
 #include "app/app.hpp"
 #include "app/settings.hpp"
 #include "seed/seed.hpp"
 #include "store/users.hpp"
 #include "util/text.hpp"
 
-#include <csignal>
-#include <iostream>
-#include <pthread.h>
-
 using namespace tizavel;
 
 namespace {
 
-int create_user(const Command &cmd) {
-  const auto &u = cmd.user;
+int create_user(const Command& cmd) {
+  const auto& u = cmd.user;
   if (!text::is_valid_username(u.username)) {
     std::cerr << "create-user: the user name may hold letters, digits and . @ + - _ only\n";
     return 1;
@@ -28,7 +29,8 @@ int create_user(const Command &cmd) {
   std::getline(std::cin, password);
   if (!password.empty() && password.back() == '\r') password.pop_back();
   if (text::utf8_length(password) < 8) {
-    std::cerr << "create-user: the password (first line of standard input) needs 8 characters or more\n";
+    std::cerr
+        << "create-user: the password (first line of standard input) needs 8 characters or more\n";
     return 1;
   }
   App app(cmd.settings);
@@ -38,15 +40,15 @@ int create_user(const Command &cmd) {
     return 1;
   }
   auto id = store::insert_user(*c,
-                               {u.username, u.email, u.nombre, u.apellido, app.hasher().hash(password),
-                                true, u.staff, !u.unverified},
+                               {u.username, u.email, u.nombre, u.apellido,
+                                app.hasher().hash(password), true, u.staff, !u.unverified},
                                app.clock().now_s());
   std::cout << "created " << (u.staff ? "staff " : "") << "account " << u.username << " (id " << id
             << ")" << std::endl;
   return 0;
 }
 
-int serve(const Command &cmd) {
+int serve(const Command& cmd) {
   // Signals are taken by one waiting thread; every other thread blocks them.
   sigset_t signals;
   sigemptyset(&signals);
@@ -55,7 +57,7 @@ int serve(const Command &cmd) {
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
   std::signal(SIGPIPE, SIG_IGN);
 
-  const auto &s = cmd.settings;
+  const auto& s = cmd.settings;
   App app(s);
   if (s.seed == "demo") seed::seed_demo(app, s.demo_password, std::cerr);
   if (s.seed == "bench-users") seed::seed_bench(app, s.seed_count, std::cerr);
@@ -72,11 +74,11 @@ int serve(const Command &cmd) {
 
 }  // namespace
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
   Command cmd;
   try {
     cmd = parse_command_line(argc, argv);
-  } catch (const UsageError &e) {
+  } catch (const UsageError& e) {
     std::cerr << "tizavel-server: " << e.what() << "\n\n" << usage_text();
     return 2;
   }
@@ -90,7 +92,7 @@ int main(int argc, char **argv) {
       case Command::Kind::Serve:
         return serve(cmd);
     }
-  } catch (const std::exception &e) {
+  } catch (const std::exception& e) {
     std::cerr << "tizavel-server: " << e.what() << std::endl;
     return 1;
   }

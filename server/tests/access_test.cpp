@@ -1,11 +1,11 @@
 // Who may call what: every route against an anonymous caller, a student, a
 // second student and an administrator.
 
-#include "support/test_server.hpp"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
+
+#include "support/test_server.hpp"
 
 using namespace tizavel;
 using namespace tizavel::testing;
@@ -28,22 +28,25 @@ struct Row {
 
 const std::string kForm = "form";
 
-void PrintTo(const Row &r, std::ostream *os) { *os << r.method << " " << r.path; }
+void PrintTo(const Row& r, std::ostream* os) { *os << r.method << " " << r.path; }
 
 const std::vector<Row> kRows = {
     // Anyone.
-    {"POST", "/users/login/", R"({"username":"ana","password":"clave-segura-1"})", 200, 200, 200, 200},
+    {"POST", "/users/login/", R"({"username":"ana","password":"clave-segura-1"})", 200, 200, 200,
+     200},
     {"POST", "/users/register/", R"({"email":"x"})", 400, 400, 400, 400},
     {"PUT", "/users/verificar/", R"({"email":"ana@example.test","code":"12"})", 400, 400, 400, 400},
     {"POST", "/users/recover_password/", R"({"email":"nadie@example.test"})", 404, 404, 404, 404},
-    {"POST", "/users/veri_update_password/", R"({"email":"ana@example.test","code":"12"})", 400, 400, 400, 400},
+    {"POST", "/users/veri_update_password/", R"({"email":"ana@example.test","code":"12"})", 400,
+     400, 400, 400},
     {"POST", "/users/refresh/", R"({"refresh":"x"})", 401, 401, 401, 401},
     {"POST", "/users/logout/", "", 200, 200, 200, 200},
     {"GET", "/users/get/politica/", "", 200, 200, 200, 200},
     {"GET", "/users/get/update/1/", "", 200, 200, 200, 200},
     // Signed in.
     {"PUT", "/users/logout/", "", 401, 200, 200, 200},
-    {"PUT", "/users/verificar_cuando_cuenta_existe/", R"({"email":"no-es-correo"})", 401, 400, 400, 400},
+    {"PUT", "/users/verificar_cuando_cuenta_existe/", R"({"email":"no-es-correo"})", 401, 400, 400,
+     400},
     {"PUT", "/users/update_password/", R"({"password":"x"})", 401, 400, 400, 400},
     {"GET", "/users/solo_user/{ana}/", "", 401, 200, 403, 200},
     // Staff.
@@ -72,7 +75,8 @@ const std::vector<Row> kRows = {
     {"GET", "/get/episodios/{course}/", "", 401, 200, 403, 200},
     {"GET", "/get/solo/episodio/{episode}/", "", 401, 200, 403, 200},
     {"GET", "/search/episodio/{course}/?query=clase", "", 401, 200, 403, 200},
-    {"POST", "/add/reviews/{course}/", R"({"content":"Muy bueno","rating":4.5})", 401, 201, 403, 201},
+    {"POST", "/add/reviews/{course}/", R"({"content":"Muy bueno","rating":4.5})", 401, 201, 403,
+     201},
     {"GET", "/get_reviews/{course}/", "", 401, 200, 200, 200},
     {"GET", "/allowed/reviews/{course}/", "", 401, 200, 200, 200},
     // Files: by address, without a bearer header.
@@ -103,7 +107,7 @@ const std::vector<Row> kRows = {
 class AccessMatrix : public ::testing::TestWithParam<Row> {};
 
 TEST_P(AccessMatrix, EachCallerGetsTheStatusItShould) {
-  const Row &row = GetParam();
+  const Row& row = GetParam();
   TestServer server;
   auto ana = server.add_user("ana", kPassword, false, true, true, "Ana", "A", "ana@example.test");
   server.add_user("beto", kPassword);
@@ -111,28 +115,39 @@ TEST_P(AccessMatrix, EachCallerGetsTheStatusItShould) {
   auto course = server.add_course("Curso");
   server.grant(ana, course);
   auto staff = server.login("admin", kPassword).access;
-  auto episode = server.form("POST", "/add/episodio/" + std::to_string(course) + "/",
-                             {{"titulo", "Clase"}, {"url", "https://v.example/watch/a"}, {"modulo", "M"},
-                              {"pdf", pdf_bytes(), "doc.pdf", "application/pdf"}},
-                             staff)
+  auto episode = server
+                     .form("POST", "/add/episodio/" + std::to_string(course) + "/",
+                           {{"titulo", "Clase"},
+                            {"url", "https://v.example/watch/a"},
+                            {"modulo", "M"},
+                            {"pdf", pdf_bytes(), "doc.pdf", "application/pdf"}},
+                           staff)
                      .body;
-  auto picture = server.form("POST", "/add/curso/", {{"titulo", "Con imagen"}, {"image", png_bytes(), "p.png", "image/png"}},
-                             staff)
-                     .body["image"]
-                     .get<std::string>();
+  auto picture =
+      server
+          .form("POST", "/add/curso/",
+                {{"titulo", "Con imagen"}, {"image", png_bytes(), "p.png", "image/png"}}, staff)
+          .body["image"]
+          .get<std::string>();
   std::filesystem::create_directories(server.data_dir() / "hls" / "demo-1");
   std::ofstream(server.data_dir() / "hls" / "demo-1" / "playlist.m3u8") << "#EXTM3U\n";
   auto carla = server.add_user("carla", kPassword);
   server.grant(carla, course);
-  auto review = server.post("/add/reviews/" + std::to_string(course) + "/", {{"content", "x"}, {"rating", 3}},
-                            server.login("carla", kPassword).access)
+  auto review =
+      server
+          .post("/add/reviews/" + std::to_string(course) + "/", {{"content", "x"}, {"rating", 3}},
+                server.login("carla", kPassword).access)
+          .body["id"]
+          .get<std::int64_t>();
+  auto policy = server.post("/users/add/politica/", {{"titulo", "Datos"}}, staff)
                     .body["id"]
                     .get<std::int64_t>();
-  auto policy = server.post("/users/add/politica/", {{"titulo", "Datos"}}, staff).body["id"].get<std::int64_t>();
-  auto item = server.post("/users/add_item/" + std::to_string(policy) + "/", {{"texto", "t"}}, staff)
-                  .body["id"].get<std::int64_t>();
+  auto item =
+      server.post("/users/add_item/" + std::to_string(policy) + "/", {{"texto", "t"}}, staff)
+          .body["id"]
+          .get<std::int64_t>();
   std::string path = row.path;
-  auto replace = [&](const std::string &key, std::int64_t value) {
+  auto replace = [&](const std::string& key, std::int64_t value) {
     for (auto at = path.find(key); at != std::string::npos; at = path.find(key)) {
       path.replace(at, key.size(), std::to_string(value));
     }
@@ -143,7 +158,8 @@ TEST_P(AccessMatrix, EachCallerGetsTheStatusItShould) {
   replace("{course}", course);
   replace("{episode}", episode["id"].get<std::int64_t>());
   replace("{review}", review);
-  for (auto [key, value] : {std::pair{"{picture}", picture}, {"{document}", episode["pdf"].get<std::string>()}}) {
+  for (auto [key, value] :
+       {std::pair{"{picture}", picture}, {"{document}", episode["pdf"].get<std::string>()}}) {
     if (path == key) path = value;
   }
   const bool file = path.rfind("/media/", 0) == 0;
@@ -153,26 +169,32 @@ TEST_P(AccessMatrix, EachCallerGetsTheStatusItShould) {
       {server.login("ana", kPassword).access, row.student},
       {server.login("beto", kPassword).access, row.other_student},
       {staff, row.staff}};
-  const char *who[] = {"anonymous", "student", "other student", "staff"};
+  const char* who[] = {"anonymous", "student", "other student", "staff"};
   for (std::size_t i = 0; i < callers.size(); ++i) {
-    auto r = row.body == kForm
-                 ? server.form(row.method, path,
-                               {{"titulo", "Nuevo"}, {"autor", "A"}, {"duracion", "1"}, {"url", ""}, {"modulo", "M"}},
-                               callers[i].first)
-                 : server.request(row.method, path, row.body, callers[i].first);
+    auto r = row.body == kForm ? server.form(row.method, path,
+                                             {{"titulo", "Nuevo"},
+                                              {"autor", "A"},
+                                              {"duracion", "1"},
+                                              {"url", ""},
+                                              {"modulo", "M"}},
+                                             callers[i].first)
+                               : server.request(row.method, path, row.body, callers[i].first);
     EXPECT_EQ(r.status, callers[i].second) << who[i] << ": " << r.raw;
-    EXPECT_EQ(r.body.is_null(), file && r.status == 200) << who[i] << ": the reply is JSON, or the file";
+    EXPECT_EQ(r.body.is_null(), file && r.status == 200)
+        << who[i] << ": the reply is JSON, or the file";
     if (r.status >= 400) {
       EXPECT_TRUE(r.body["detail"].is_string()) << who[i] << ": " << r.raw;
     }
   }
 }
 
-std::string row_name(const ::testing::TestParamInfo<Row> &info) {
+std::string row_name(const ::testing::TestParamInfo<Row>& info) {
   std::string name = info.param.method + "_" + std::to_string(info.index);
   for (char c : info.param.path) {
-    if (std::isalnum(static_cast<unsigned char>(c))) name += c;
-    else if (name.back() != '_') name += '_';
+    if (std::isalnum(static_cast<unsigned char>(c)))
+      name += c;
+    else if (name.back() != '_')
+      name += '_';
   }
   while (name.back() == '_') name.pop_back();
   return name;

@@ -1,14 +1,14 @@
 // Base64url, signed tokens, password hashing and failure limits.
 
+#include <gtest/gtest.h>
+
+#include <set>
+
 #include "auth/base64url.hpp"
 #include "auth/codes.hpp"
 #include "auth/limiter.hpp"
 #include "auth/password.hpp"
 #include "auth/tokens.hpp"
-
-#include <gtest/gtest.h>
-
-#include <set>
 
 using namespace tizavel::auth;
 
@@ -30,13 +30,14 @@ TEST_P(Base64urlCases, EncodesAndDecodes) {
 
 // RFC 4648 test vectors, plus bytes that need the URL-safe characters.
 INSTANTIATE_TEST_SUITE_P(Rfc4648, Base64urlCases,
-                         ::testing::Values(B64Case{"", ""}, B64Case{"f", "Zg"}, B64Case{"fo", "Zm8"},
-                                           B64Case{"foo", "Zm9v"}, B64Case{"foob", "Zm9vYg"},
-                                           B64Case{"fooba", "Zm9vYmE"}, B64Case{"foobar", "Zm9vYmFy"},
+                         ::testing::Values(B64Case{"", ""}, B64Case{"f", "Zg"},
+                                           B64Case{"fo", "Zm8"}, B64Case{"foo", "Zm9v"},
+                                           B64Case{"foob", "Zm9vYg"}, B64Case{"fooba", "Zm9vYmE"},
+                                           B64Case{"foobar", "Zm9vYmFy"},
                                            B64Case{"\xfb\xff\xbf", "-_-_"}));
 
 TEST(Base64url, RejectsTextOutsideTheAlphabetOrWithExtraBits) {
-  for (const char *bad : {"Zm9v=", "Zm+v", "Zm/v", "Z", "Zm9vY", "Zh", "a b"}) {
+  for (const char* bad : {"Zm9v=", "Zm+v", "Zm/v", "Z", "Zm9vY", "Zh", "a b"}) {
     EXPECT_FALSE(base64url_decode(bad).has_value()) << bad;
   }
 }
@@ -65,7 +66,8 @@ TEST(Tokens, RefusesTamperedForeignExpiredAndWrongTypeTokens) {
   auto forged_payload = base64url_encode(
       R"({"token_type":"access","exp":9999999999,"iat":1,"jti":"x","user_id":1,"username":"root","is_staff":true,"sid":"s"})");
   std::string forged = token.substr(0, dot + 1) + forged_payload + token.substr(token.rfind('.'));
-  std::string unsigned_token = base64url_encode(R"({"alg":"none","typ":"JWT"})") + "." + forged_payload + ".";
+  std::string unsigned_token =
+      base64url_encode(R"({"alg":"none","typ":"JWT"})") + "." + forged_payload + ".";
   auto refresh = issue_refresh(signer, {42, "s", "j", 1000, 5000});
 
   EXPECT_FALSE(read_access(signer, forged, 1000));

@@ -1,10 +1,7 @@
 // The executable: start-up line, demo seed, create-user, flags and signals.
 
-#include "support/test_server.hpp"
-
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -15,7 +12,9 @@
 #include <chrono>
 #include <thread>
 
-extern char **environ;
+#include "support/test_server.hpp"
+
+extern char** environ;
 
 using namespace tizavel;
 using namespace tizavel::testing;
@@ -25,7 +24,7 @@ namespace {
 // A child process with its standard streams on pipes.
 class Process {
  public:
-  explicit Process(std::vector<std::string> args, const std::string &input = "") {
+  explicit Process(std::vector<std::string> args, const std::string& input = "") {
     int in[2], out[2], err[2];
     if (pipe(in) || pipe(out) || pipe(err)) throw std::runtime_error("pipe");
     posix_spawn_file_actions_t actions;
@@ -35,8 +34,8 @@ class Process {
     posix_spawn_file_actions_adddup2(&actions, err[1], 2);
     for (int fd : {in[1], out[0], err[0]}) posix_spawn_file_actions_addclose(&actions, fd);
     args.insert(args.begin(), TIZAVEL_SERVER_EXE);
-    std::vector<char *> argv;
-    for (auto &a : args) argv.push_back(a.data());
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     if (posix_spawn(&pid_, TIZAVEL_SERVER_EXE, &actions, nullptr, argv.data(), environ) != 0) {
       throw std::runtime_error("spawn");
@@ -69,7 +68,9 @@ class Process {
         out_buf_.erase(0, nl + 1);
         return line;
       }
-      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                      deadline - std::chrono::steady_clock::now())
+                      .count();
       if (left <= 0) return {};
       pollfd p{out_, POLLIN, 0};
       if (poll(&p, 1, static_cast<int>(left)) <= 0) continue;
@@ -97,8 +98,14 @@ class Process {
   }
 
   void signal(int sig) { kill(pid_, sig); }
-  std::string all_stdout() { drain(); return out_buf_; }
-  std::string all_stderr() { drain(); return err_buf_; }
+  std::string all_stdout() {
+    drain();
+    return out_buf_;
+  }
+  std::string all_stderr() {
+    drain();
+    return err_buf_;
+  }
 
  private:
   void drain() {
@@ -119,43 +126,47 @@ class Process {
   std::string out_buf_, err_buf_;
 };
 
-int port_of(const std::string &line) {
+int port_of(const std::string& line) {
   const std::string prefix = "listening on http://127.0.0.1:";
   if (line.rfind(prefix, 0) != 0) return 0;
   return std::stoi(line.substr(prefix.size()));
 }
 
-httplib::Result login(int port, const std::string &user, const std::string &password) {
+httplib::Result login(int port, const std::string& user, const std::string& password) {
   httplib::Client cli("127.0.0.1", port);
-  return cli.Post("/users/login/", json{{"username", user}, {"password", password}}.dump(), "application/json");
+  return cli.Post("/users/login/", json{{"username", user}, {"password", password}}.dump(),
+                  "application/json");
 }
 
 // The demo streams are encoded once into this cache and kept between runs.
-std::string media_cache() { return (std::filesystem::temp_directory_path() / "tizavel-test-media-cache").string(); }
-
-std::vector<std::string> serve_args(const TempDir &dir) {
-  return {"--listen", "127.0.0.1:0", "--data", dir.path().string(), "--password-hash-cost", "min",
-          "--access-log", "off", "--media-cache", media_cache()};
+std::string media_cache() {
+  return (std::filesystem::temp_directory_path() / "tizavel-test-media-cache").string();
 }
 
-json get_json(int port, const std::string &path, const std::string &token) {
+std::vector<std::string> serve_args(const TempDir& dir) {
+  return {"--listen", "127.0.0.1:0",  "--data", dir.path().string(), "--password-hash-cost",
+          "min",      "--access-log", "off",    "--media-cache",     media_cache()};
+}
+
+json get_json(int port, const std::string& path, const std::string& token) {
   httplib::Client cli("127.0.0.1", port);
   auto r = cli.Get(path, {{"Authorization", "Bearer " + token}});
   if (!r) return nullptr;
   return json::parse(r->body, nullptr, false);
 }
 
-std::size_t count_files(const std::filesystem::path &dir) {
+std::size_t count_files(const std::filesystem::path& dir) {
   std::size_t n = 0;
   std::error_code ec;
-  for (const auto &e : std::filesystem::directory_iterator(dir, ec)) n += e.is_regular_file() ? 1 : 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir, ec))
+    n += e.is_regular_file() ? 1 : 0;
   return n;
 }
 
 TEST(Executable, ServesTheDemoSeedAndStopsOnSigterm) {
   TempDir dir;
   auto args = serve_args(dir);
-  for (const char *a : {"--seed", "demo", "--demo-password", "demo-clave-1"}) args.push_back(a);
+  for (const char* a : {"--seed", "demo", "--demo-password", "demo-clave-1"}) args.push_back(a);
   Process p(args);
   auto line = p.read_line();
   int port = port_of(line);
@@ -166,7 +177,7 @@ TEST(Executable, ServesTheDemoSeedAndStopsOnSigterm) {
     int status;
     json verificado, is_staff;
   };
-  for (const auto &c : std::vector<Case>{{"admin", 200, true, true},
+  for (const auto& c : std::vector<Case>{{"admin", 200, true, true},
                                          {"estudiante", 200, true, false},
                                          {"nuevo", 200, false, false},
                                          {"inactivo", 401, nullptr, nullptr}}) {
@@ -189,7 +200,8 @@ TEST(Executable, ServesTheDemoSeedAndStopsOnSigterm) {
   EXPECT_EQ(p.wait(), 0) << p.all_stderr();
   EXPECT_EQ(p.all_stdout(), "") << "the start line is the only output";
   EXPECT_TRUE(std::filesystem::exists(dir.path() / "token.key"));
-  EXPECT_EQ(std::filesystem::status(dir.path() / "token.key").permissions() & std::filesystem::perms::others_read,
+  EXPECT_EQ(std::filesystem::status(dir.path() / "token.key").permissions() &
+                std::filesystem::perms::others_read,
             std::filesystem::perms::none);
 }
 
@@ -228,15 +240,17 @@ TEST(Executable, DemoSeedIsIdempotentAndPrintsAGeneratedPasswordOnce) {
 TEST(Executable, DemoSeedHasCoursesClassesDocumentsReviewsAndStreamsOnce) {
   TempDir dir;
   auto args = serve_args(dir);
-  for (const char *a : {"--seed", "demo", "--demo-password", "demo-clave-1"}) args.push_back(a);
+  for (const char* a : {"--seed", "demo", "--demo-password", "demo-clave-1"}) args.push_back(a);
   json first;
   std::size_t uploads = 0;
   for (int run = 0; run < 2; ++run) {
     Process p(args);
     int port = port_of(p.read_line(90000));
     ASSERT_GT(port, 0) << p.all_stderr();
-    auto admin = json::parse(login(port, "admin", "demo-clave-1")->body)["access"].get<std::string>();
-    auto student = json::parse(login(port, "estudiante", "demo-clave-1")->body)["access"].get<std::string>();
+    auto admin =
+        json::parse(login(port, "admin", "demo-clave-1")->body)["access"].get<std::string>();
+    auto student =
+        json::parse(login(port, "estudiante", "demo-clave-1")->body)["access"].get<std::string>();
     json state = {get_json(port, "/get/cursos/", admin), get_json(port, "/a/reviews/", admin),
                   get_json(port, "/users/users/", admin)};
     if (run == 0) {
@@ -246,7 +260,7 @@ TEST(Executable, DemoSeedHasCoursesClassesDocumentsReviewsAndStreamsOnce) {
       ASSERT_GE(courses.size(), 4u);
       auto mat = get_json(port, "/users/solo_user/2/", student)["mat"];
       std::size_t open = 0, without_classes = 0, presentations = 0, gates = 0;
-      for (const auto &c : courses) {
+      for (const auto& c : courses) {
         EXPECT_EQ(c["image"].get<std::string>().rfind("/media/", 0), 0u) << c["titulo"];
         httplib::Client cli("127.0.0.1", port);
         auto picture = cli.Get(c["image"].get<std::string>());
@@ -258,7 +272,8 @@ TEST(Executable, DemoSeedHasCoursesClassesDocumentsReviewsAndStreamsOnce) {
         open += granted;
         if (granted && c["crear_review_id"] != 0) {
           ++gates;
-          EXPECT_EQ(c["crear_review_id"], c["episodios"][1]["id"]) << "the gate is the second class";
+          EXPECT_EQ(c["crear_review_id"], c["episodios"][1]["id"])
+              << "the gate is the second class";
         }
       }
       EXPECT_GE(open, 1u);
@@ -267,12 +282,15 @@ TEST(Executable, DemoSeedHasCoursesClassesDocumentsReviewsAndStreamsOnce) {
       EXPECT_GE(presentations, 1u);
       EXPECT_EQ(gates, 1u);
       std::size_t published = 0;
-      for (const auto &r : state[1]) published += r["allowed"].get<bool>();
+      for (const auto& r : state[1]) published += r["allowed"].get<bool>();
       EXPECT_GE(published, 1u);
       EXPECT_LT(published, state[1].size()) << "some reviews wait for moderation";
 
       // A class with documents and a stream whose master playlist has three renditions.
-      auto episode = get_json(port, "/get/solo/episodio/" + std::to_string(courses[0]["episodios"][0]["id"].get<int>()) + "/", student);
+      auto episode = get_json(
+          port,
+          "/get/solo/episodio/" + std::to_string(courses[0]["episodios"][0]["id"].get<int>()) + "/",
+          student);
       ASSERT_TRUE(episode["pdf"].is_string()) << episode;
       std::string url = episode["url"];
       auto id = url.substr(url.rfind('/') + 1);
@@ -281,7 +299,8 @@ TEST(Executable, DemoSeedHasCoursesClassesDocumentsReviewsAndStreamsOnce) {
       auto master = cli.Get("/media/hls/" + id + "/playlist.m3u8");
       ASSERT_TRUE(master);
       ASSERT_EQ(master->status, 200) << url;
-      for (const char *resolution : {"RESOLUTION=1920x1080", "RESOLUTION=1280x720", "RESOLUTION=854x480"}) {
+      for (const char* resolution :
+           {"RESOLUTION=1920x1080", "RESOLUTION=1280x720", "RESOLUTION=854x480"}) {
         EXPECT_NE(master->body.find(resolution), std::string::npos) << master->body;
       }
       auto variant = cli.Get("/media/hls/" + id + "/720p.m3u8");
@@ -305,7 +324,7 @@ TEST(Executable, DemoSeedHasCoursesClassesDocumentsReviewsAndStreamsOnce) {
 TEST(Executable, DemoSeedWithoutFfmpegStillServesAndSaysSo) {
   TempDir dir, cache;
   auto args = serve_args(dir);
-  for (const char *a : {"--seed", "demo", "--ffmpeg", "/nonexistent/ffmpeg"}) args.push_back(a);
+  for (const char* a : {"--seed", "demo", "--ffmpeg", "/nonexistent/ffmpeg"}) args.push_back(a);
   args.push_back("--media-cache");
   args.push_back(cache.path().string());
   Process p(args);
@@ -327,7 +346,8 @@ TEST(Executable, CreateUserReadsThePasswordFromStandardInput) {
                  "otra@example.test"},
                 "clave-de-jefa\n");
   EXPECT_EQ(again.wait(), 1) << "the name is taken";
-  Process weak({"create-user", "--data", dir.path().string(), "--username", "x", "--email", "x@example.test"},
+  Process weak({"create-user", "--data", dir.path().string(), "--username", "x", "--email",
+                "x@example.test"},
                "corta\n");
   EXPECT_EQ(weak.wait(), 1);
 
@@ -361,7 +381,8 @@ TEST(Executable, SettingsFileAndFlags) {
   ASSERT_TRUE(r);
   EXPECT_EQ(json::parse(r->body)["version"], 331);
   EXPECT_EQ(r->get_header_value("Access-Control-Allow-Origin"), "http://panel.example");
-  EXPECT_TRUE(std::filesystem::exists(dir.path() / "datos" / "tizavel.db")) << "relative to the file";
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "datos" / "tizavel.db"))
+      << "relative to the file";
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "datos" / "token.key")) << "the key was given";
   p.signal(SIGTERM);
   EXPECT_EQ(p.wait(), 0);

@@ -2,9 +2,9 @@
 // the multipart writes with five document slots, slot removal, and the
 // activity-log line of a student watching a class.
 
-#include "support/test_server.hpp"
-
 #include <gtest/gtest.h>
+
+#include "support/test_server.hpp"
 
 using namespace tizavel;
 using namespace tizavel::testing;
@@ -25,25 +25,31 @@ class Episodes : public ::testing::Test {
     course = server->add_course("Curso");
     server->grant(ana, course);
   }
-  std::vector<Part> texts(const std::string &titulo, const std::string &url, const std::string &modulo) {
+  std::vector<Part> texts(const std::string& titulo, const std::string& url,
+                          const std::string& modulo) {
     return {{"titulo", titulo}, {"url", url}, {"modulo", modulo}};
   }
-  Part document(const std::string &slot, const std::string &marker, const std::string &name = "doc.pdf") {
+  Part document(const std::string& slot, const std::string& marker,
+                const std::string& name = "doc.pdf") {
     return {slot, pdf_bytes(marker), name, "application/pdf"};
   }
-  json add(const std::vector<Part> &parts, std::int64_t to = 0) {
-    auto r = server->form("POST", "/add/episodio/" + std::to_string(to ? to : course) + "/", parts, admin);
+  json add(const std::vector<Part>& parts, std::int64_t to = 0) {
+    auto r = server->form("POST", "/add/episodio/" + std::to_string(to ? to : course) + "/", parts,
+                          admin);
     EXPECT_EQ(r.status, 201) << r.raw;
     return r.body;
   }
-  std::string path(const char *route, std::int64_t id) { return std::string(route) + std::to_string(id) + "/"; }
+  std::string path(const char* route, std::int64_t id) {
+    return std::string(route) + std::to_string(id) + "/";
+  }
   std::unique_ptr<TestServer> server;
   std::int64_t ana = 0, course = 0;
   std::string admin, student;
 };
 
 TEST_F(Episodes, ListAndSearchKeepCourseOrder) {
-  auto a = add(texts("Introducción al diseño", "https://v.example/watch/a1", "Fundamentos & bases"))["id"];
+  auto a = add(
+      texts("Introducción al diseño", "https://v.example/watch/a1", "Fundamentos & bases"))["id"];
   auto b = add(texts("Color", "https://v.example/watch/b2", "Módulo #2"))["id"];
   auto c = add(texts("Tipografía", "https://v.example/watch/c3", "Fundamentos & bases"))["id"];
   add(texts("Ajena", "https://v.example/watch/d4", "Fundamentos"), server->add_course("Otro"));
@@ -51,33 +57,43 @@ TEST_F(Episodes, ListAndSearchKeepCourseOrder) {
   auto list = server->get(path("/get/episodios/", course), student);
   ASSERT_EQ(list.status, 200) << list.raw;
   std::vector<json> ids;
-  for (const auto &e : list.body) ids.push_back(e["id"]);
+  for (const auto& e : list.body) ids.push_back(e["id"]);
   EXPECT_EQ(ids, (std::vector<json>{a, b, c}));
-  EXPECT_EQ(list.body[1], (json{{"id", b}, {"curso", course}, {"titulo", "Color"}, {"modulo", "Módulo #2"},
-                                {"url", "https://v.example/watch/b2"}, {"pdf", nullptr}, {"pdf1", nullptr},
-                                {"pdf2", nullptr}, {"pdf3", nullptr}, {"pdf4", nullptr}}));
+  EXPECT_EQ(list.body[1], (json{{"id", b},
+                                {"curso", course},
+                                {"titulo", "Color"},
+                                {"modulo", "Módulo #2"},
+                                {"url", "https://v.example/watch/b2"},
+                                {"pdf", nullptr},
+                                {"pdf1", nullptr},
+                                {"pdf2", nullptr},
+                                {"pdf3", nullptr},
+                                {"pdf4", nullptr}}));
 
   struct Case {
     std::string query;
     std::vector<json> ids;
   };
-  for (const auto &t : std::vector<Case>{{"fundamentos%20%26%20b", {a, c}},  // module, "&" and a blank
-                                         {"%232", {b}},                       // "#2"
-                                         {"TIPOGRAF%C3%8DA", {c}},            // title, case and accent
-                                         {"ajena", {}},                       // another course's class
-                                         {"", {a, b, c}}}) {
+  for (const auto& t :
+       std::vector<Case>{{"fundamentos%20%26%20b", {a, c}},  // module, "&" and a blank
+                         {"%232", {b}},                      // "#2"
+                         {"TIPOGRAF%C3%8DA", {c}},           // title, case and accent
+                         {"ajena", {}},                      // another course's class
+                         {"", {a, b, c}}}) {
     auto r = server->get(path("/search/episodio/", course) + "?query=" + t.query, student);
     ASSERT_EQ(r.status, 200) << r.raw;
     std::vector<json> got;
-    for (const auto &e : r.body["videos"]) got.push_back(e["id"]);
+    for (const auto& e : r.body["videos"]) got.push_back(e["id"]);
     EXPECT_EQ(got, t.ids) << t.query;
   }
   EXPECT_EQ(server->get("/get/episodios/999/", student).status, 404);
 }
 
 TEST_F(Episodes, EveryPartNameIsStoredAndFilesAreReplacedOnlyWhenSent) {
-  auto parts = texts("Clase 1", "https://videos.tizavel.app/watch/abc123?autoplay=true", "Módulo 1");
-  for (std::size_t i = 0; i < kSlots.size(); ++i) parts.push_back(document(kSlots[i], "slot" + std::to_string(i)));
+  auto parts =
+      texts("Clase 1", "https://videos.tizavel.app/watch/abc123?autoplay=true", "Módulo 1");
+  for (std::size_t i = 0; i < kSlots.size(); ++i)
+    parts.push_back(document(kSlots[i], "slot" + std::to_string(i)));
   auto created = add(parts);
   std::int64_t id = created["id"];
   EXPECT_EQ(created["titulo"], "Clase 1");
@@ -93,7 +109,8 @@ TEST_F(Episodes, EveryPartNameIsStoredAndFilesAreReplacedOnlyWhenSent) {
   }
 
   // Texts only: every document stays.
-  auto r = server->form("PUT", path("/edit/episodio/", id), texts("Clase 1 bis", "https://v.example/x", "M2"), admin);
+  auto r = server->form("PUT", path("/edit/episodio/", id),
+                        texts("Clase 1 bis", "https://v.example/x", "M2"), admin);
   ASSERT_EQ(r.status, 200) << r.raw;
   EXPECT_EQ(r.body["titulo"], "Clase 1 bis");
   EXPECT_EQ(r.body["modulo"], "M2");
@@ -129,8 +146,9 @@ TEST_F(Episodes, RemovingASlotEmptiesItAndDeletesItsFile) {
   EXPECT_EQ(now["pdf3"], nullptr);
   EXPECT_EQ(now["pdf"], created["pdf"]);
   EXPECT_EQ(server->get(pdf3).status, 404);
-  for (const auto &route : routes) {
-    EXPECT_EQ(server->put(path(route.c_str(), id), nullptr, admin).status, 200) << route << ": empty slots too";
+  for (const auto& route : routes) {
+    EXPECT_EQ(server->put(path(route.c_str(), id), nullptr, admin).status, 200)
+        << route << ": empty slots too";
   }
   EXPECT_EQ(server->stored_files(), std::vector<std::string>{});
   EXPECT_EQ(server->put(path("/eliminar_pdf2/", 999), nullptr, admin).status, 404);
@@ -148,7 +166,7 @@ TEST_F(Episodes, DeletingAnEpisodeDeletesItsDocuments) {
 }
 
 TEST_F(Episodes, BadEpisodeFormsAreRefused) {
-  for (const auto &parts : std::vector<std::vector<Part>>{
+  for (const auto& parts : std::vector<std::vector<Part>>{
            texts("", "https://v.example/a", "M"),
            texts("x", "javascript:alert(1)", "M"),
            texts("x", "https://v.example/a b", "M"),
@@ -168,7 +186,8 @@ TEST_F(Episodes, AStudentWatchingAClassIsLogged) {
   ASSERT_FALSE(log.empty());
   EXPECT_EQ(log[0]["data"], "El usuario ana vio el video Color y luz");
   auto admin_log = server->get("/users/log/1/", admin).body;
-  for (const auto &e : admin_log) EXPECT_EQ(e["data"].get<std::string>().find("vio el video"), std::string::npos);
+  for (const auto& e : admin_log)
+    EXPECT_EQ(e["data"].get<std::string>().find("vio el video"), std::string::npos);
 }
 
 }  // namespace

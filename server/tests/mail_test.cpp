@@ -1,19 +1,19 @@
 // Mail messages and the Maildir outbox.
 
+#include <gtest/gtest.h>
+
+#include <sstream>
+
 #include "mail/mailer.hpp"
 #include "mail/message.hpp"
 #include "support/test_server.hpp"
 #include "util/time.hpp"
 
-#include <gtest/gtest.h>
-
-#include <sstream>
-
 using namespace tizavel;
 
 namespace {
 
-std::string decode_qp(const std::string &qp) {
+std::string decode_qp(const std::string& qp) {
   std::string out;
   for (std::size_t i = 0; i < qp.size(); ++i) {
     if (qp[i] == '=' && i + 2 < qp.size() && qp[i + 1] == '\r' && qp[i + 2] == '\n') {
@@ -30,7 +30,7 @@ std::string decode_qp(const std::string &qp) {
   return out;
 }
 
-std::vector<std::string> lines_of(const std::string &text) {
+std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> lines;
   std::size_t start = 0;
   while (true) {
@@ -46,7 +46,7 @@ TEST(QuotedPrintable, RoundTripsAndKeepsLinesShort) {
   std::string text = "Hola Lucía,\n\nTu código es:\n\n123456\n\n" + std::string(200, 'x') +
                      " fin = igual \nespacio final \n";
   auto qp = mail::quoted_printable(text);
-  for (const auto &line : lines_of(qp)) EXPECT_LE(line.size(), 76u) << line;
+  for (const auto& line : lines_of(qp)) EXPECT_LE(line.size(), 76u) << line;
   EXPECT_EQ(decode_qp(qp), text);
   EXPECT_NE(qp.find("\r\n123456\r\n"), std::string::npos) << "the code stands alone on its line";
 }
@@ -55,7 +55,7 @@ TEST(Message, HasTheHeadersOfAPlainTextMail) {
   mail::Message m{"Tizavel <no-reply@tizavel.test>", "ana@example.test",
                   "Tu código de verificación\r\nBcc: evil@example.test", "Hola"};
   auto text = mail::render(m, 1700000000, "<abc@tizavel.test>");
-  for (const char *header :
+  for (const char* header :
        {"From: Tizavel <no-reply@tizavel.test>\r\n", "To: ana@example.test\r\n",
         "Date: Tue, 14 Nov 2023 22:13:20 +0000\r\n", "Message-ID: <abc@tizavel.test>\r\n",
         "MIME-Version: 1.0\r\n", "Content-Type: text/plain; charset=UTF-8\r\n",
@@ -75,11 +75,11 @@ TEST(Maildir, DeliversCompleteFilesIntoNew) {
   mailer.send({"no-reply@tizavel.test", "a@example.test", "Uno", "uno"});
   mailer.send({"no-reply@tizavel.test", "b@example.test", "Dos", "dos"});
   int in_new = 0, in_tmp = 0;
-  for (auto &e : std::filesystem::directory_iterator(dir.path() / "mail" / "new")) {
+  for (auto& e : std::filesystem::directory_iterator(dir.path() / "mail" / "new")) {
     (void)e;
     ++in_new;
   }
-  for (auto &e : std::filesystem::directory_iterator(dir.path() / "mail" / "tmp")) {
+  for (auto& e : std::filesystem::directory_iterator(dir.path() / "mail" / "tmp")) {
     (void)e;
     ++in_tmp;
   }
@@ -107,10 +107,10 @@ class FakeSmtp {
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd_, reinterpret_cast<sockaddr *>(&addr), sizeof addr);
+    bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
     listen(fd_, 1);
     socklen_t len = sizeof addr;
-    getsockname(fd_, reinterpret_cast<sockaddr *>(&addr), &len);
+    getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
     port_ = ntohs(addr.sin_port);
     received_ = std::async(std::launch::async, [this] { return serve(); });
   }
@@ -126,7 +126,7 @@ class FakeSmtp {
     int c = accept(fd_, nullptr, nullptr);
     if (c < 0) return "accept failed";
     std::string all, pending;
-    auto say = [&](const std::string &s) { (void)!write(c, s.data(), s.size()); };
+    auto say = [&](const std::string& s) { (void)!write(c, s.data(), s.size()); };
     say("220 fake ESMTP\r\n");
     bool in_data = false;
     char buf[4096];
@@ -146,8 +146,10 @@ class FakeSmtp {
       while ((eol = pending.find("\r\n")) != std::string::npos) {
         auto line = pending.substr(0, eol);
         pending.erase(0, eol + 2);
-        if (line.rfind("EHLO", 0) == 0 || line.rfind("HELO", 0) == 0) say("250 fake\r\n");
-        else if (line.rfind("MAIL FROM", 0) == 0 || line.rfind("RCPT TO", 0) == 0) say("250 ok\r\n");
+        if (line.rfind("EHLO", 0) == 0 || line.rfind("HELO", 0) == 0)
+          say("250 fake\r\n");
+        else if (line.rfind("MAIL FROM", 0) == 0 || line.rfind("RCPT TO", 0) == 0)
+          say("250 ok\r\n");
         else if (line == "DATA") {
           say("354 go on\r\n");
           in_data = true;
@@ -156,7 +158,8 @@ class FakeSmtp {
           say("221 bye\r\n");
           close(c);
           return all;
-        } else say("500 what\r\n");
+        } else
+          say("500 what\r\n");
       }
     }
     close(c);
@@ -175,7 +178,8 @@ TEST(Smtp, SendsTheRenderedMessageThroughLibcurl) {
   {
     mail::SmtpMailer mailer({"smtp://127.0.0.1:" + std::to_string(smtp.port()), "", "", false},
                             dir.path() / "failed", clock);
-    mailer.send({"Tizavel <no-reply@tizavel.test>", "ana@example.test", "Código", "Tu código:\n\n123456\n"});
+    mailer.send({"Tizavel <no-reply@tizavel.test>", "ana@example.test", "Código",
+                 "Tu código:\n\n123456\n"});
   }  // the destructor sends what is queued before returning
   auto t = smtp.transcript();
   EXPECT_NE(t.find("MAIL FROM:<no-reply@tizavel.test>"), std::string::npos) << t;

@@ -1,8 +1,8 @@
 // The privacy policy: public list and the administrator's operations.
 
-#include "support/test_server.hpp"
-
 #include <gtest/gtest.h>
+
+#include "support/test_server.hpp"
 
 using namespace tizavel;
 using namespace tizavel::testing;
@@ -16,13 +16,14 @@ class Policies : public ::testing::Test {
     server->add_user("admin", "clave-segura-1", true);
     admin = server->login("admin", "clave-segura-1").access;
   }
-  std::int64_t add_section(const std::string &titulo) {
+  std::int64_t add_section(const std::string& titulo) {
     auto r = server->post("/users/add/politica/", {{"titulo", titulo}}, admin);
     EXPECT_EQ(r.status, 201) << r.raw;
     return r.body["id"];
   }
-  std::int64_t add_item(std::int64_t section, const std::string &texto) {
-    auto r = server->post("/users/add_item/" + std::to_string(section) + "/", {{"texto", texto}}, admin);
+  std::int64_t add_item(std::int64_t section, const std::string& texto) {
+    auto r =
+        server->post("/users/add_item/" + std::to_string(section) + "/", {{"texto", texto}}, admin);
     EXPECT_EQ(r.status, 201) << r.raw;
     return r.body["id"];
   }
@@ -38,11 +39,15 @@ TEST_F(Policies, ListKeepsCreationOrderAndIsPublic) {
   auto b2 = add_item(b, "segundo dos");
   auto r = server->get("/users/get/politica/");
   ASSERT_EQ(r.status, 200);
-  json expected = json::array(
-      {{{"id", b}, {"titulo", "B: uso"},
-        {"items", {{{"id", b1}, {"texto", "segundo **uno**"}, {"politica", b}},
-                   {{"id", b2}, {"texto", "segundo dos"}, {"politica", b}}}}},
-       {{"id", a}, {"titulo", "A: datos"}, {"items", {{{"id", a1}, {"texto", "primero<br/>dos"}, {"politica", a}}}}}});
+  json expected =
+      json::array({{{"id", b},
+                    {"titulo", "B: uso"},
+                    {"items",
+                     {{{"id", b1}, {"texto", "segundo **uno**"}, {"politica", b}},
+                      {{"id", b2}, {"texto", "segundo dos"}, {"politica", b}}}}},
+                   {{"id", a},
+                    {"titulo", "A: datos"},
+                    {"items", {{{"id", a1}, {"texto", "primero<br/>dos"}, {"politica", a}}}}}});
   EXPECT_EQ(r.body, expected);
 }
 
@@ -54,8 +59,15 @@ TEST_F(Policies, SingleReadsEditsAndDeletes) {
   EXPECT_EQ(server->get(section, admin).body["titulo"], "Datos");
   EXPECT_EQ(server->get(item, admin).body["texto"], "texto");
 
-  EXPECT_EQ(server->put("/users/edit/politica/" + std::to_string(s) + "/", {{"titulo", "Datos personales"}}, admin).status, 200);
-  EXPECT_EQ(server->put("/users/edit/item/" + std::to_string(i) + "/", {{"texto", "**nuevo**"}}, admin).status, 200);
+  EXPECT_EQ(server
+                ->put("/users/edit/politica/" + std::to_string(s) + "/",
+                      {{"titulo", "Datos personales"}}, admin)
+                .status,
+            200);
+  EXPECT_EQ(
+      server->put("/users/edit/item/" + std::to_string(i) + "/", {{"texto", "**nuevo**"}}, admin)
+          .status,
+      200);
   EXPECT_EQ(server->get(section, admin).body["titulo"], "Datos personales");
   EXPECT_EQ(server->get(item, admin).body["texto"], "**nuevo**");
 
@@ -75,7 +87,7 @@ TEST_F(Policies, UnknownIdsAnswer404AndBadInput400) {
     json body;
     int status;
   };
-  for (const auto &c : std::vector<Case>{
+  for (const auto& c : std::vector<Case>{
            {"GET", "/users/get/solo/politica/999", nullptr, 404},
            {"PUT", "/users/edit/politica/999/", {{"titulo", "x"}}, 404},
            {"DELETE", "/users/delete/politica/999", nullptr, 404},

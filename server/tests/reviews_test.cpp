@@ -1,9 +1,9 @@
 // Reviews: one per student and course, checked content and rating, status,
 // published list, publishing toggle with the course check, deletion.
 
-#include "support/test_server.hpp"
-
 #include <gtest/gtest.h>
+
+#include "support/test_server.hpp"
 
 using namespace tizavel;
 using namespace tizavel::testing;
@@ -26,11 +26,13 @@ class Reviews : public ::testing::Test {
     ana_token = server->login("ana", kPassword).access;
     beto_token = server->login("beto", kPassword).access;
   }
-  Response add(const std::string &token, const json &body, std::int64_t to = 0) {
-    return server->request("POST", "/add/reviews/" + std::to_string(to ? to : course) + "/", body.dump(), token);
+  Response add(const std::string& token, const json& body, std::int64_t to = 0) {
+    return server->request("POST", "/add/reviews/" + std::to_string(to ? to : course) + "/",
+                           body.dump(), token);
   }
   Response allow(std::int64_t id, std::int64_t in) {
-    return server->put("/allow/review/" + std::to_string(id) + "/" + std::to_string(in) + "/", nullptr, admin);
+    return server->put("/allow/review/" + std::to_string(id) + "/" + std::to_string(in) + "/",
+                       nullptr, admin);
   }
   std::unique_ptr<TestServer> server;
   std::int64_t ana = 0, beto = 0, course = 0, other = 0;
@@ -38,14 +40,19 @@ class Reviews : public ::testing::Test {
 };
 
 TEST_F(Reviews, OncePerStudentAndCourseWithStatusBeforeAndAfter) {
-  auto status = [&](const std::string &token) {
+  auto status = [&](const std::string& token) {
     return server->get("/get_reviews/" + std::to_string(course) + "/", token).body;
   };
   EXPECT_EQ(status(ana_token), (json{{"in_review", false}}));
   auto r = add(ana_token, {{"content", " hola "}, {"rating", 3.5}});
   ASSERT_EQ(r.status, 201) << r.raw;
-  EXPECT_EQ(r.body, (json{{"id", r.body["id"]}, {"user", "ana"}, {"content", " hola "}, {"rating", 3.5},
-                          {"allowed", false}, {"materia", "Diseño"}, {"materia_id", course}}))
+  EXPECT_EQ(r.body, (json{{"id", r.body["id"]},
+                          {"user", "ana"},
+                          {"content", " hola "},
+                          {"rating", 3.5},
+                          {"allowed", false},
+                          {"materia", "Diseño"},
+                          {"materia_id", course}}))
       << "kept as typed, unpublished";
   EXPECT_EQ(status(ana_token), (json{{"in_review", true}}));
   EXPECT_EQ(status(beto_token), (json{{"in_review", false}})) << "the status is the bearer's";
@@ -65,7 +72,7 @@ TEST_F(Reviews, ContentAndRatingAreChecked) {
   const std::string emoji = "\xF0\x9F\x98\x80";  // one character, two UTF-16 units
   std::string max;
   for (int i = 0; i < 140; ++i) max += emoji;
-  for (const auto &c : std::vector<Case>{
+  for (const auto& c : std::vector<Case>{
            {{{"content", "x"}, {"rating", 0}}, 400},
            {{{"content", "x"}, {"rating", 0.25}}, 400},
            {{{"content", "x"}, {"rating", 5.5}}, 400},
@@ -88,13 +95,17 @@ TEST_F(Reviews, ContentAndRatingAreChecked) {
   EXPECT_EQ(add(beto_token, {{"content", max}, {"rating", 5}}).status, 201);
   auto carla = server->add_user("carla", kPassword);
   server->grant(carla, course);
-  EXPECT_EQ(add(server->login("carla", kPassword).access, {{"content", "   "}, {"rating", 2}}).status, 201);
+  EXPECT_EQ(
+      add(server->login("carla", kPassword).access, {{"content", "   "}, {"rating", 2}}).status,
+      201);
 }
 
 TEST_F(Reviews, OnlyPublishedReviewsAreListedAndTheToggleChecksTheCourse) {
   std::int64_t a = add(ana_token, {{"content", "Muy bueno"}, {"rating", 5}}).body["id"];
   std::int64_t b = add(beto_token, {{"content", "Regular"}, {"rating", 2.5}}).body["id"];
-  auto published = [&] { return server->get("/allowed/reviews/" + std::to_string(course) + "/", ana_token).body; };
+  auto published = [&] {
+    return server->get("/allowed/reviews/" + std::to_string(course) + "/", ana_token).body;
+  };
   EXPECT_EQ(published(), json::array());
 
   EXPECT_EQ(allow(a, other).status, 400) << "the review is not of that course";
@@ -127,7 +138,9 @@ TEST_F(Reviews, DeletionRemovesTheReviewAndLetsTheStudentReviewAgain) {
   std::int64_t a = add(ana_token, {{"content", "x"}, {"rating", 4}}).body["id"];
   EXPECT_EQ(server->del("/delete/review/" + std::to_string(a) + "/", admin).status, 200);
   EXPECT_EQ(server->get("/a/reviews/", admin).body, json::array());
-  EXPECT_EQ(server->get("/get_reviews/" + std::to_string(course) + "/", ana_token).body["in_review"], false);
+  EXPECT_EQ(
+      server->get("/get_reviews/" + std::to_string(course) + "/", ana_token).body["in_review"],
+      false);
   EXPECT_EQ(server->del("/delete/review/" + std::to_string(a) + "/", admin).status, 404);
   EXPECT_EQ(add(ana_token, {{"content", "y"}, {"rating", 4}}).status, 201);
 }

@@ -1,10 +1,10 @@
 // Bad input, unknown addresses, CORS, and a server that keeps serving.
 
-#include "support/test_server.hpp"
-
 #include <gtest/gtest.h>
 
 #include <future>
+
+#include "support/test_server.hpp"
 
 using namespace tizavel;
 using namespace tizavel::testing;
@@ -44,7 +44,9 @@ TEST_F(Robustness, BadRequestsGetAClearJsonRefusalAndChangeNothing) {
       {"POST", "/users/login/", "[1,2]", false, 400},
       {"POST", "/users/login/", "", false, 400},
       {"POST", "/users/login/", R"({"username":["admin"],"password":"x"})", false, 400},
-      {"POST", "/users/register/", R"({"email":null,"username":"a","nombre":"b","apellido":"c","password":"12345678"})", false, 400},
+      {"POST", "/users/register/",
+       R"({"email":null,"username":"a","nombre":"b","apellido":"c","password":"12345678"})", false,
+       400},
       {"POST", "/users/register/", "\xff\xfe{}", false, 400},
       {"POST", "/users/add/politica/", R"({"titulo":{"a":1}})", true, 400},
       {"POST", "/users/add/politica/", big_json, true, 413},
@@ -60,7 +62,7 @@ TEST_F(Robustness, BadRequestsGetAClearJsonRefusalAndChangeNothing) {
       {"PUT", "/users/activate/user/0/", "", true, 400},
   };
   auto before = snapshot();
-  for (const auto &c : cases) {
+  for (const auto& c : cases) {
     auto r = server->request(c.method, c.path, c.body, c.staff ? admin : "");
     EXPECT_EQ(r.status, c.status) << c.method << " " << c.path << ": " << r.raw.substr(0, 200);
     ASSERT_TRUE(r.body.is_object()) << c.method << " " << c.path << ": " << r.raw.substr(0, 200);
@@ -83,7 +85,7 @@ TEST_F(Robustness, CorsGrantsOnlyTheAllowedOrigins) {
     std::string origin;
     bool granted;
   };
-  for (const auto &c : std::vector<Case>{{"tizavel://app", true},
+  for (const auto& c : std::vector<Case>{{"tizavel://app", true},
                                          {"http://127.0.0.1:1420", true},
                                          {"http://localhost:5173", true},  // given for the tests
                                          {"http://evil.example", false},
@@ -94,18 +96,21 @@ TEST_F(Robustness, CorsGrantsOnlyTheAllowedOrigins) {
     EXPECT_EQ(r.header("Access-Control-Allow-Origin"), c.granted ? c.origin : "") << c.origin;
     EXPECT_EQ(r.header("Access-Control-Allow-Credentials"), c.granted ? "true" : "") << c.origin;
 
-    for (const char *method : {"GET", "POST", "PUT", "DELETE"}) {
-      auto pre = server->request("OPTIONS", "/users/solo_user/1/", "", "",
-                                 {{"Origin", c.origin},
-                                  {"Access-Control-Request-Method", method},
-                                  {"Access-Control-Request-Headers", "authorization,content-type"}});
+    for (const char* method : {"GET", "POST", "PUT", "DELETE"}) {
+      auto pre =
+          server->request("OPTIONS", "/users/solo_user/1/", "", "",
+                          {{"Origin", c.origin},
+                           {"Access-Control-Request-Method", method},
+                           {"Access-Control-Request-Headers", "authorization,content-type"}});
       EXPECT_GE(pre.status, 200);
       EXPECT_LT(pre.status, 300);
       if (c.granted) {
         EXPECT_EQ(pre.header("Access-Control-Allow-Origin"), c.origin);
         EXPECT_NE(pre.header("Access-Control-Allow-Methods").find(method), std::string::npos);
-        EXPECT_NE(pre.header("Access-Control-Allow-Headers").find("Authorization"), std::string::npos);
-        EXPECT_NE(pre.header("Access-Control-Allow-Headers").find("Content-Type"), std::string::npos);
+        EXPECT_NE(pre.header("Access-Control-Allow-Headers").find("Authorization"),
+                  std::string::npos);
+        EXPECT_NE(pre.header("Access-Control-Allow-Headers").find("Content-Type"),
+                  std::string::npos);
         EXPECT_EQ(pre.header("Access-Control-Allow-Credentials"), "true");
       } else {
         EXPECT_EQ(pre.header("Access-Control-Allow-Origin"), "") << c.origin;
@@ -124,11 +129,13 @@ TEST_F(Robustness, ManyConcurrentRequestsAreAllAnswered) {
   for (int i = 0; i < 40; ++i) {
     pending.push_back(std::async(std::launch::async, [&, i] {
       if (i % 2) return server->get("/users/users/", admin).status;
-      return server->put("/users/activate/user/" + std::to_string(ana) + "/", nullptr, admin).status;
+      return server->put("/users/activate/user/" + std::to_string(ana) + "/", nullptr, admin)
+          .status;
     }));
   }
-  for (auto &f : pending) EXPECT_EQ(f.get(), 200);
-  EXPECT_EQ(server->get("/users/solo_user/" + std::to_string(ana) + "/", admin).body["is_active"], true)
+  for (auto& f : pending) EXPECT_EQ(f.get(), 200);
+  EXPECT_EQ(server->get("/users/solo_user/" + std::to_string(ana) + "/", admin).body["is_active"],
+            true)
       << "twenty toggles leave the account as it was";
 }
 

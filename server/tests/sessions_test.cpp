@@ -1,24 +1,24 @@
 // Sign-in, token renewal, sign-out and the limits on guessing.
 
-#include "support/test_server.hpp"
-
 #include <gtest/gtest.h>
 
 #include <future>
 #include <set>
+
+#include "support/test_server.hpp"
 
 using namespace tizavel;
 using namespace tizavel::testing;
 
 namespace {
 
-const char *kBadCredentials = "No active account found with the given credentials";
+const char* kBadCredentials = "No active account found with the given credentials";
 const std::string kPassword = "clave-segura-1";
 
 class Sessions : public ::testing::Test {
  protected:
   void SetUp() override {
-    server = std::make_unique<TestServer>([](Settings &s) {
+    server = std::make_unique<TestServer>([](Settings& s) {
       s.access_lifetime = 120;
       s.refresh_lifetime = 3600;
       s.refresh_grace = 30;
@@ -40,7 +40,7 @@ TEST_F(Sessions, SignInMatrix) {
     int status;
     json verificado;  // null when no tokens are expected
   };
-  for (const auto &c : std::vector<Case>{{"admin", kPassword, 200, true},
+  for (const auto& c : std::vector<Case>{{"admin", kPassword, 200, true},
                                          {"estudiante", kPassword, 200, true},
                                          {"nuevo", kPassword, 200, false},
                                          {"admin", "otra-clave-1", 401, nullptr},
@@ -73,7 +73,7 @@ TEST_F(Sessions, AccessTokenCarriesTheClaimsTheClientReads) {
 }
 
 TEST_F(Sessions, SignInNeedsBothTextFields) {
-  for (const auto &body : {json{{"username", "admin"}}, json{{"password", kPassword}},
+  for (const auto& body : {json{{"username", "admin"}}, json{{"password", kPassword}},
                            json{{"username", 5}, {"password", kPassword}}}) {
     auto r = server->post("/users/login/", body);
     EXPECT_EQ(r.status, 400) << body.dump();
@@ -90,7 +90,7 @@ TEST_F(Sessions, ConcurrentRenewalsWithOneRefreshTokenAllSucceed) {
     }));
   }
   std::set<std::string> issued;
-  for (auto &f : pending) {
+  for (auto& f : pending) {
     auto r = f.get();
     ASSERT_EQ(r.status, 200) << r.raw;
     issued.insert(r.body["refresh"].get<std::string>());
@@ -161,8 +161,9 @@ TEST_F(Sessions, ExpiredTokensAreRefused) {
 TEST_F(Sessions, BadBearerHeadersAreRefused) {
   auto tokens = server->login("estudiante", kPassword);
   auto me = "/users/solo_user/" + std::to_string(student_id) + "/";
-  for (const std::string &header : std::vector<std::string>{"", "Bearer", "Bearer garbage", "Basic abc", "Bearer " + tokens.refresh,
-                                   "Token " + tokens.access}) {
+  for (const std::string& header :
+       std::vector<std::string>{"", "Bearer", "Bearer garbage", "Basic abc",
+                                "Bearer " + tokens.refresh, "Token " + tokens.access}) {
     httplib::Headers h;
     if (!header.empty()) h.emplace("Authorization", header);
     EXPECT_EQ(server->request("GET", me, "", "", h).status, 401) << header;
@@ -174,8 +175,13 @@ TEST_F(Sessions, BadBearerHeadersAreRefused) {
 TEST_F(Sessions, DeactivatedAccountLosesItsTokensAndRenewal) {
   auto tokens = server->login("estudiante", kPassword);
   auto admin = server->login("admin", kPassword);
-  ASSERT_EQ(server->put("/users/activate/user/" + std::to_string(student_id) + "/", nullptr, admin.access).status, 200);
-  EXPECT_EQ(server->get("/users/solo_user/" + std::to_string(student_id) + "/", tokens.access).status, 401);
+  ASSERT_EQ(
+      server->put("/users/activate/user/" + std::to_string(student_id) + "/", nullptr, admin.access)
+          .status,
+      200);
+  EXPECT_EQ(
+      server->get("/users/solo_user/" + std::to_string(student_id) + "/", tokens.access).status,
+      401);
   EXPECT_EQ(server->post("/users/refresh/", {{"refresh", tokens.refresh}}).status, 401);
 }
 
@@ -194,24 +200,27 @@ TEST_F(Sessions, SignInIsLoggedWithAnIsoDate) {
 }
 
 TEST(SignInLimits, LockAnAccountAfterRepeatedFailures) {
-  TestServer server([](Settings &s) {
+  TestServer server([](Settings& s) {
     s.login_account_failures = 3;
     s.login_address_failures = 100;
     s.login_window = 600;
   });
   server.add_user("ana", kPassword);
   for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(server.post("/users/login/", {{"username", "ana"}, {"password", "mala-clave"}}).status, 401);
+    EXPECT_EQ(
+        server.post("/users/login/", {{"username", "ana"}, {"password", "mala-clave"}}).status,
+        401);
   }
   auto locked = server.post("/users/login/", {{"username", "ANA"}, {"password", kPassword}});
   EXPECT_EQ(locked.status, 429) << "even the right password waits while locked";
   EXPECT_FALSE(locked.header("Retry-After").empty());
   server.clock().advance_s(601);
-  EXPECT_EQ(server.post("/users/login/", {{"username", "ana"}, {"password", kPassword}}).status, 200);
+  EXPECT_EQ(server.post("/users/login/", {{"username", "ana"}, {"password", kPassword}}).status,
+            200);
 }
 
 TEST(SignInLimits, LockAnAddressThatTriesManyAccounts) {
-  TestServer server([](Settings &s) {
+  TestServer server([](Settings& s) {
     s.login_account_failures = 100;
     s.login_address_failures = 4;
   });
@@ -220,7 +229,8 @@ TEST(SignInLimits, LockAnAddressThatTriesManyAccounts) {
     auto name = "usuario" + std::to_string(i);
     EXPECT_EQ(server.post("/users/login/", {{"username", name}, {"password", "x"}}).status, 401);
   }
-  EXPECT_EQ(server.post("/users/login/", {{"username", "ana"}, {"password", kPassword}}).status, 429);
+  EXPECT_EQ(server.post("/users/login/", {{"username", "ana"}, {"password", kPassword}}).status,
+            429);
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
 // Text folding, input checks and the date format of the user search.
 
 #include "util/text.hpp"
-#include "util/time.hpp"
 
 #include <gtest/gtest.h>
+
+#include "util/time.hpp"
 
 using namespace tizavel;
 
@@ -11,8 +12,8 @@ namespace {
 
 TEST(Fold, IgnoresCaseAndAccentsButKeepsEnye) {
   struct Case {
-    const char *in;
-    const char *out;
+    const char* in;
+    const char* out;
   };
   for (auto c : {Case{"José", "jose"}, Case{"ÁÉÍÓÚÜ", "aeiouu"}, Case{"Ñandú", "ñandu"},
                  Case{"MARÍA@Correo.COM", "maria@correo.com"}, Case{"Łódź", "łodź"},
@@ -22,27 +23,27 @@ TEST(Fold, IgnoresCaseAndAccentsButKeepsEnye) {
 }
 
 TEST(Validation, UserNames) {
-  for (const char *good : {"ana", "ana.perez", "ana_p-1+x@y", "Ñoño"}) {
+  for (const char* good : {"ana", "ana.perez", "ana_p-1+x@y", "Ñoño"}) {
     EXPECT_TRUE(text::is_valid_username(good)) << good;
   }
-  for (const char *bad : {"", "ana perez", "ana/perez", "a#b", "a&b", "a?b"}) {
+  for (const char* bad : {"", "ana perez", "ana/perez", "a#b", "a&b", "a?b"}) {
     EXPECT_FALSE(text::is_valid_username(bad)) << bad;
   }
   EXPECT_FALSE(text::is_valid_username(std::string(151, 'a')));
 }
 
 TEST(Validation, EmailAddresses) {
-  for (const char *good : {"a@b.co", "ana.perez+x@correo.example.com"}) {
+  for (const char* good : {"a@b.co", "ana.perez+x@correo.example.com"}) {
     EXPECT_TRUE(text::is_plausible_email(good)) << good;
   }
-  for (const char *bad : {"", "ana", "ana@", "@b.co", "a@b", "a b@c.co", "a@@b.co", "a@b.co\n"}) {
+  for (const char* bad : {"", "ana", "ana@", "@b.co", "a@b", "a b@c.co", "a@@b.co", "a@b.co\n"}) {
     EXPECT_FALSE(text::is_plausible_email(bad)) << bad;
   }
 }
 
 TEST(Validation, Ids) {
   EXPECT_EQ(text::parse_id("17"), 17);
-  for (const char *bad : {"", "0", "-1", "1a", "abc", "1.5", "9999999999999999999"}) {
+  for (const char* bad : {"", "0", "-1", "1a", "abc", "1.5", "9999999999999999999"}) {
     EXPECT_FALSE(text::parse_id(bad).has_value()) << bad;
   }
 }
@@ -53,7 +54,7 @@ TEST(Dates, ParsesCalendarDaysAndRejectsImpossibleOnes) {
   ASSERT_TRUE(start && next);
   EXPECT_EQ(timefmt::parse_day_start("28-02-2024", 1), next);
   EXPECT_GT(*next, *start);
-  for (const char *bad : {"", "2024-02-28", "30-02-2024", "29-02-2023", "00-01-2024", "01-13-2024",
+  for (const char* bad : {"", "2024-02-28", "30-02-2024", "29-02-2023", "00-01-2024", "01-13-2024",
                           "1-1-2024", "aa-bb-cccc"}) {
     EXPECT_FALSE(timefmt::parse_day_start(bad).has_value()) << bad;
   }

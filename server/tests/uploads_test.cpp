@@ -1,12 +1,12 @@
 // Uploaded files: content checks, size limits, stored names, and how files
 // are served (types, caching, ranges, CORS, the document rule).
 
-#include "support/test_server.hpp"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <regex>
+
+#include "support/test_server.hpp"
 
 using namespace tizavel;
 using namespace tizavel::testing;
@@ -18,7 +18,7 @@ const std::string kPassword = "clave-segura-1";
 class Uploads : public ::testing::Test {
  protected:
   void SetUp() override {
-    server = std::make_unique<TestServer>([](Settings &s) {
+    server = std::make_unique<TestServer>([](Settings& s) {
       s.max_picture_bytes = 2048;
       s.max_document_bytes = 4096;
     });
@@ -28,10 +28,10 @@ class Uploads : public ::testing::Test {
     student = server->login("ana", kPassword).access;
     course = server->add_course("Curso");
   }
-  Response add_course(const Part &image) {
+  Response add_course(const Part& image) {
     return server->form("POST", "/add/curso/", {{"titulo", "Con imagen"}, image}, admin);
   }
-  Response add_episode(const std::vector<Part> &files) {
+  Response add_episode(const std::vector<Part>& files) {
     std::vector<Part> parts = {{"titulo", "Clase"}, {"url", ""}, {"modulo", ""}};
     parts.insert(parts.end(), files.begin(), files.end());
     return server->form("POST", "/add/episodio/" + std::to_string(course) + "/", parts, admin);
@@ -49,7 +49,7 @@ TEST_F(Uploads, PicturesAndDocumentsAreCheckedByTheirBytes) {
     std::string ext;
   };
   const std::string jpeg = "\xFF\xD8\xFF\xE0" + std::string(20, '\0');
-  for (const auto &c : std::vector<Case>{
+  for (const auto& c : std::vector<Case>{
            {true, png_bytes(), "a.png", 201, ".png"},
            {true, jpeg, "a.jpeg", 201, ".jpg"},
            {true, "GIF89a" + std::string(10, '\0'), "a.gif", 201, ".gif"},
@@ -90,33 +90,39 @@ TEST_F(Uploads, OversizedFilesAre413AndLeaveNoPartialFile) {
   r = add_episode({{"pdf", pdf_bytes(), "bien.pdf", "application/pdf"},
                    {"pdf1", big_document, "grande.pdf", "application/pdf"}});
   EXPECT_EQ(r.status, 413) << r.raw;
-  EXPECT_EQ(server->stored_files(), std::vector<std::string>{}) << "neither the big file nor the good one";
+  EXPECT_EQ(server->stored_files(), std::vector<std::string>{})
+      << "neither the big file nor the good one";
   EXPECT_EQ(server->get("/get/cursos/", admin).body.size(), 1u) << "nothing was created";
-  EXPECT_EQ(server->get("/get/episodios/" + std::to_string(course) + "/", admin).body, json::array());
+  EXPECT_EQ(server->get("/get/episodios/" + std::to_string(course) + "/", admin).body,
+            json::array());
 
   // The limit itself passes, and the connection is still good for the next request.
-  r = add_course({"image", png_bytes() + std::string(2048 - png_bytes().size(), 'x'), "justo.png", "image/png"});
+  r = add_course({"image", png_bytes() + std::string(2048 - png_bytes().size(), 'x'), "justo.png",
+                  "image/png"});
   EXPECT_EQ(r.status, 201) << r.raw;
 }
 
 TEST_F(Uploads, MalformedFormsAreRefusedAndLeaveNothing) {
   const std::string path = "/add/episodio/" + std::to_string(course) + "/";
-  const std::string part = "--B\r\nContent-Disposition: form-data; name=\"titulo\"\r\n\r\nClase\r\n"
-                           "--B\r\nContent-Disposition: form-data; name=\"pdf\"; filename=\"a.pdf\"\r\n"
-                           "Content-Type: application/pdf\r\n\r\n" + pdf_bytes();
+  const std::string part =
+      "--B\r\nContent-Disposition: form-data; name=\"titulo\"\r\n\r\nClase\r\n"
+      "--B\r\nContent-Disposition: form-data; name=\"pdf\"; filename=\"a.pdf\"\r\n"
+      "Content-Type: application/pdf\r\n\r\n" +
+      pdf_bytes();
   struct Case {
     std::string body, content_type;
   };
-  for (const auto &c : std::vector<Case>{
-           {part, "multipart/form-data; boundary=B"},                       // no closing boundary
-           {part + "\r\n--B--\r\n", "multipart/form-data"},               // no boundary given
-           {"titulo=Clase", "application/x-www-form-urlencoded"},            // not a multipart form
+  for (const auto& c : std::vector<Case>{
+           {part, "multipart/form-data; boundary=B"},              // no closing boundary
+           {part + "\r\n--B--\r\n", "multipart/form-data"},        // no boundary given
+           {"titulo=Clase", "application/x-www-form-urlencoded"},  // not a multipart form
        }) {
     auto r = server->request("POST", path, c.body, admin, {}, c.content_type);
     EXPECT_EQ(r.status, 400) << c.content_type << ": " << r.raw;
   }
   EXPECT_EQ(server->stored_files(), std::vector<std::string>{});
-  EXPECT_EQ(server->get("/get/episodios/" + std::to_string(course) + "/", admin).body, json::array());
+  EXPECT_EQ(server->get("/get/episodios/" + std::to_string(course) + "/", admin).body,
+            json::array());
 }
 
 TEST_F(Uploads, StoredNamesAreMadeByTheServer) {
@@ -124,7 +130,7 @@ TEST_F(Uploads, StoredNamesAreMadeByTheServer) {
     std::string uploaded;
     std::string stem;
   };
-  for (const auto &c : std::vector<Case>{
+  for (const auto& c : std::vector<Case>{
            {"../../../tizavel.db", "tizavel"},
            {"..\\..\\evil.pdf", "evil"},
            {"a\"b\".pdf", "a-b"},
@@ -142,23 +148,29 @@ TEST_F(Uploads, StoredNamesAreMadeByTheServer) {
       continue;
     }
     std::string path = r.body["pdf"];
-    EXPECT_TRUE(std::regex_match(path, std::regex("/media/" + c.stem + "-[0-9a-f]{16}\\.pdf"))) << path;
+    EXPECT_TRUE(std::regex_match(path, std::regex("/media/" + c.stem + "-[0-9a-f]{16}\\.pdf")))
+        << path;
     EXPECT_EQ(server->get(path).status, 200);
   }
-  for (const auto &name : server->stored_files()) {
+  for (const auto& name : server->stored_files()) {
     EXPECT_TRUE(std::regex_match(name, std::regex("[a-z0-9-]+-[0-9a-f]{16}\\.pdf"))) << name;
   }
   EXPECT_TRUE(std::filesystem::exists(server->data_dir() / "tizavel.db"));
 }
 
 TEST_F(Uploads, FilesAreServedWithTypeCacheRangesAndCors) {
-  auto picture = add_course({"image", svg_bytes(), "logo.svg", "image/svg+xml"}).body["image"].get<std::string>();
-  auto document = add_episode({{"pdf", pdf_bytes(), "t.pdf", "application/pdf"}}).body["pdf"].get<std::string>();
+  auto picture = add_course({"image", svg_bytes(), "logo.svg", "image/svg+xml"})
+                     .body["image"]
+                     .get<std::string>();
+  auto document = add_episode({{"pdf", pdf_bytes(), "t.pdf", "application/pdf"}})
+                      .body["pdf"]
+                      .get<std::string>();
 
   auto svg = server->request("GET", picture, "", "", {{"Origin", "tizavel://app"}});
   EXPECT_EQ(svg.status, 200);
   EXPECT_EQ(svg.header("Content-Type"), "image/svg+xml");
-  EXPECT_EQ(svg.header("Content-Security-Policy"), "default-src 'none'; style-src 'unsafe-inline'; sandbox");
+  EXPECT_EQ(svg.header("Content-Security-Policy"),
+            "default-src 'none'; style-src 'unsafe-inline'; sandbox");
   EXPECT_EQ(svg.header("X-Content-Type-Options"), "nosniff");
   EXPECT_NE(svg.header("Cache-Control").find("max-age=31536000"), std::string::npos);
   EXPECT_EQ(svg.header("Access-Control-Allow-Origin"), "tizavel://app");
@@ -166,7 +178,8 @@ TEST_F(Uploads, FilesAreServedWithTypeCacheRangesAndCors) {
   auto pdf = server->request("GET", document, "", "", {{"Origin", "tizavel://app"}});
   EXPECT_EQ(pdf.status, 200);
   EXPECT_EQ(pdf.header("Content-Type"), "application/pdf");
-  EXPECT_EQ(pdf.header("Access-Control-Allow-Origin"), "tizavel://app") << "pdf.js fetches it by script";
+  EXPECT_EQ(pdf.header("Access-Control-Allow-Origin"), "tizavel://app")
+      << "pdf.js fetches it by script";
   EXPECT_NE(pdf.header("Access-Control-Expose-Headers").find("Content-Range"), std::string::npos);
   EXPECT_NE(pdf.header("Cache-Control").find("private"), std::string::npos);
 
@@ -175,7 +188,8 @@ TEST_F(Uploads, FilesAreServedWithTypeCacheRangesAndCors) {
   std::filesystem::create_directories(dir);
   std::ofstream(dir / "playlist.m3u8") << "#EXTM3U\n";
   std::ofstream(dir / "720p_000.ts") << "0123456789";
-  auto playlist = server->request("GET", "/media/hls/abc123/playlist.m3u8", "", "", {{"Origin", "tizavel://app"}});
+  auto playlist = server->request("GET", "/media/hls/abc123/playlist.m3u8", "", "",
+                                  {{"Origin", "tizavel://app"}});
   EXPECT_EQ(playlist.status, 200);
   EXPECT_EQ(playlist.header("Content-Type"), "application/vnd.apple.mpegurl");
   EXPECT_EQ(playlist.header("Access-Control-Allow-Origin"), "tizavel://app");
@@ -184,7 +198,7 @@ TEST_F(Uploads, FilesAreServedWithTypeCacheRangesAndCors) {
     int status;
     std::string body, content_range;
   };
-  for (const auto &c : std::vector<Range>{{"bytes=2-5", 206, "2345", "bytes 2-5/10"},
+  for (const auto& c : std::vector<Range>{{"bytes=2-5", 206, "2345", "bytes 2-5/10"},
                                           {"bytes=7-", 206, "789", "bytes 7-9/10"},
                                           {"bytes=-2", 206, "89", "bytes 8-9/10"},
                                           {"bytes=5-100", 206, "56789", "bytes 5-9/10"},
@@ -207,9 +221,10 @@ TEST_F(Uploads, FilesAreServedWithTypeCacheRangesAndCors) {
 
 TEST_F(Uploads, OnlyStoredNamesAreServed) {
   std::ofstream(server->data_dir() / "uploads" / ".partial" / "x.part") << "partial";
-  for (const char *path : {"/media/..%2Ftizavel.db", "/media/hls/..%2F..%2Ftizavel.db/x", "/media/hls/../tizavel.db",
-                           "/media/.partial", "/media/hls/abc/..", "/media/no-existe-0123456789abcdef.pdf",
-                           "/media/", "/media/token.key"}) {
+  for (const char* path :
+       {"/media/..%2Ftizavel.db", "/media/hls/..%2F..%2Ftizavel.db/x", "/media/hls/../tizavel.db",
+        "/media/.partial", "/media/hls/abc/..", "/media/no-existe-0123456789abcdef.pdf", "/media/",
+        "/media/token.key"}) {
     auto r = server->get(path);
     EXPECT_EQ(r.status, 404) << path;
     EXPECT_EQ(r.raw.find("partial"), std::string::npos);
@@ -218,15 +233,17 @@ TEST_F(Uploads, OnlyStoredNamesAreServed) {
 }
 
 TEST_F(Uploads, DocumentsAreHandedOutOnlyToThoseWhoMayReadTheClass) {
-  auto created = add_episode({{"pdf", pdf_bytes("secreto"), "secreto.pdf", "application/pdf"}}).body;
+  auto created =
+      add_episode({{"pdf", pdf_bytes("secreto"), "secreto.pdf", "application/pdf"}}).body;
   std::int64_t episode = created["id"];
   std::string path = created["pdf"];
   auto episode_path = "/get/solo/episodio/" + std::to_string(episode) + "/";
 
   EXPECT_EQ(server->get(episode_path, student).status, 403) << "locked course";
   EXPECT_EQ(server->get("/get/episodios/" + std::to_string(course) + "/", student).status, 403);
-  for (const auto &reply : {server->get("/get/cursos/", student), server->get("/search/curso/?query=curso", student),
-                            server->get("/get/solo/curso/" + std::to_string(course) + "/", student)}) {
+  for (const auto& reply :
+       {server->get("/get/cursos/", student), server->get("/search/curso/?query=curso", student),
+        server->get("/get/solo/curso/" + std::to_string(course) + "/", student)}) {
     EXPECT_EQ(reply.status, 200);
     EXPECT_EQ(reply.raw.find(path), std::string::npos) << "the course record leaks no document";
   }

@@ -11,12 +11,12 @@ namespace tizavel::api {
 namespace {
 
 // The exact text that the sign-in screen compares.
-const char *kBadCredentials = "No active account found with the given credentials";
+const char* kBadCredentials = "No active account found with the given credentials";
 
 constexpr std::size_t kMinPassword = 8;
 constexpr std::size_t kMaxPassword = 128;
 
-std::string checked_password(const json &body) {
+std::string checked_password(const json& body) {
   auto it = body.find("password");
   if (it == body.end() || it->is_null()) throw http::bad_request("Falta el campo «password».");
   if (!it->is_string()) throw http::bad_request("El campo «password» debe ser texto.");
@@ -32,7 +32,7 @@ std::string checked_password(const json &body) {
   return password;
 }
 
-std::string checked_email(const json &body) {
+std::string checked_email(const json& body) {
   auto email = text::trim(http::required_text(body, "email", 254));
   if (!text::is_plausible_email(email)) {
     throw http::bad_request("El correo electrónico «" + email + "» no es válido.");
@@ -40,9 +40,11 @@ std::string checked_email(const json &body) {
   return email;
 }
 
-bool same_address(const std::string &a, const std::string &b) { return text::fold(a) == text::fold(b); }
+bool same_address(const std::string& a, const std::string& b) {
+  return text::fold(a) == text::fold(b);
+}
 
-http::Reply login(Context &ctx) {
+http::Reply login(Context& ctx) {
   auto body = ctx.body();
   auto username_it = body.find("username");
   auto password_it = body.find("password");
@@ -52,18 +54,20 @@ http::Reply login(Context &ctx) {
   }
   auto username = text::trim(username_it->get<std::string>());
   auto password = password_it->get<std::string>();
-  auto &app = ctx.app;
+  auto& app = ctx.app;
   auto now = ctx.now_s();
   const std::string account_key = text::fold(username);
   const std::string address_key = ctx.req.remote_addr();
   if (app.address_failures().blocked(address_key, now) ||
       app.account_failures().blocked(account_key, now)) {
-    throw http::ApiError(429, "Demasiados intentos fallidos. Espera unos minutos e inténtalo de nuevo.")
+    throw http::ApiError(429,
+                         "Demasiados intentos fallidos. Espera unos minutos e inténtalo de nuevo.")
         .with_header("Retry-After", std::to_string(app.settings().login_window));
   }
   auto c = app.db().acquire();
-  auto user = username.empty() || username.size() > 600 ? std::nullopt
-                                                       : store::find_user_by_username(*c, username);
+  auto user = username.empty() || username.size() > 600
+                  ? std::nullopt
+                  : store::find_user_by_username(*c, username);
   bool good = false;
   if (!user || password.size() > 4096) {
     app.hasher().waste_time(password);
@@ -85,7 +89,7 @@ http::Reply login(Context &ctx) {
   return http::ok(pair);
 }
 
-http::Reply register_account(Context &ctx) {
+http::Reply register_account(Context& ctx) {
   try {
     auto body = ctx.body();
     auto email = checked_email(body);
@@ -94,10 +98,11 @@ http::Reply register_account(Context &ctx) {
     auto apellido = text::trim(http::required_text(body, "apellido", 150));
     if (!text::is_valid_username(username)) {
       throw http::bad_request(
-          "El nombre de usuario solo puede tener letras, números y los signos . @ + - _ (sin espacios).");
+          "El nombre de usuario solo puede tener letras, números y los signos . @ + - _ (sin "
+          "espacios).");
     }
     auto password = checked_password(body);
-    auto &app = ctx.app;
+    auto& app = ctx.app;
     auto c = app.db().acquire();
     auto check_free = [&] {
       if (store::username_taken(*c, username)) {
@@ -108,15 +113,17 @@ http::Reply register_account(Context &ctx) {
       }
     };
     check_free();  // before the costly hash
-    store::NewUser nu{username, email, nombre, apellido, app.hasher().hash(password), true, false, false};
+    store::NewUser nu{username, email, nombre, apellido, app.hasher().hash(password),
+                      true,     false, false};
     store::Transaction tx(*c);
     check_free();
     std::int64_t id = 0;
     try {
       id = store::insert_user(*c, nu, ctx.now_s());
-    } catch (const store::StoreError &e) {
+    } catch (const store::StoreError& e) {
       if (e.is_constraint()) {
-        throw http::bad_request("Ya existe una cuenta con ese nombre de usuario o correo electrónico.");
+        throw http::bad_request(
+            "Ya existe una cuenta con ese nombre de usuario o correo electrónico.");
       }
       throw;
     }
@@ -128,7 +135,7 @@ http::Reply register_account(Context &ctx) {
                           {"id", id},
                           {"username", username},
                           {"email", email}});
-  } catch (http::ApiError &e) {
+  } catch (http::ApiError& e) {
     e.also_as("error");
     throw;
   }
@@ -137,9 +144,9 @@ http::Reply register_account(Context &ctx) {
 // Checks a mailed code for the account of `email`. On success answers the
 // account with the code consumed (inside the caller's transaction); on
 // failure records the try, commits it and throws.
-store::User check_code(Context &ctx, store::Connection &c, store::Transaction &tx,
-                       const std::string &email, const std::string &code, bool recovery) {
-  auto &app = ctx.app;
+store::User check_code(Context& ctx, store::Connection& c, store::Transaction& tx,
+                       const std::string& email, const std::string& code, bool recovery) {
+  auto& app = ctx.app;
   const std::string none =
       "No hay un código pendiente para ese correo electrónico; solicita uno nuevo.";
   auto user = store::find_user_by_email(c, email);
@@ -158,7 +165,8 @@ store::User check_code(Context &ctx, store::Connection &c, store::Transaction &t
     store::record_wrong_attempt(c, rec->id, max);
     tx.commit();
     if (rec->attempts + 1 >= max) {
-      throw http::bad_request("El código no coincide y se agotaron los intentos; solicita uno nuevo.");
+      throw http::bad_request(
+          "El código no coincide y se agotaron los intentos; solicita uno nuevo.");
     }
     throw http::bad_request("El código no coincide.");
   }
@@ -166,7 +174,7 @@ store::User check_code(Context &ctx, store::Connection &c, store::Transaction &t
   return *user;
 }
 
-http::Reply verify_email(Context &ctx) {
+http::Reply verify_email(Context& ctx) {
   auto body = ctx.body();
   auto email = text::trim(http::required_text(body, "email", 254));
   auto code = text::trim(http::required_text(body, "code", 32));
@@ -179,10 +187,10 @@ http::Reply verify_email(Context &ctx) {
   return http::ok({{"detail", "Correo electrónico verificado."}});
 }
 
-http::Reply request_verification(Context &ctx) {
+http::Reply request_verification(Context& ctx) {
   auto body = ctx.body();
   auto email = checked_email(body);
-  const auto &me = ctx.me();
+  const auto& me = ctx.me();
   if (me.email_verificado) throw http::bad_request("Tu correo electrónico ya está verificado.");
   auto c = ctx.app.db().acquire();
   store::Transaction tx(*c);
@@ -197,13 +205,14 @@ http::Reply request_verification(Context &ctx) {
   return http::ok({{"detail", "Te enviamos un código de verificación a " + email + "."}});
 }
 
-http::Reply recover_password(Context &ctx) {
+http::Reply recover_password(Context& ctx) {
   auto body = ctx.body();
   auto email = text::trim(http::required_text(body, "email", 254));
   auto c = ctx.app.db().acquire();
   store::Transaction tx(*c);
   auto user = store::find_user_by_email(*c, email);
-  if (!user) throw http::not_found("No existe una cuenta con el correo electrónico «" + email + "».");
+  if (!user)
+    throw http::not_found("No existe una cuenta con el correo electrónico «" + email + "».");
   if (!user->is_active) {
     throw http::ApiError(403, "La cuenta está desactivada; comunícate con un administrador.");
   }
@@ -213,7 +222,7 @@ http::Reply recover_password(Context &ctx) {
   return http::ok({{"detail", "Te enviamos un correo con tu nombre de usuario y un código."}});
 }
 
-http::Reply verify_recovery_code(Context &ctx) {
+http::Reply verify_recovery_code(Context& ctx) {
   try {
     auto body = ctx.body();
     auto email = text::trim(http::required_text(body, "email", 254));
@@ -234,13 +243,13 @@ http::Reply verify_recovery_code(Context &ctx) {
                  "El usuario inicio sesión en la PC con un código de recuperación");
     tx.commit();
     return http::ok(pair);
-  } catch (http::ApiError &e) {
+  } catch (http::ApiError& e) {
     e.also_as("status");
     throw;
   }
 }
 
-http::Reply update_password(Context &ctx) {
+http::Reply update_password(Context& ctx) {
   auto body = ctx.body();
   auto password = checked_password(body);
   auto hash = ctx.app.hasher().hash(password);
@@ -256,7 +265,7 @@ http::Reply update_password(Context &ctx) {
 
 }  // namespace
 
-void add_account_routes(Routes &r) {
+void add_account_routes(Routes& r) {
   r.add("POST", "/users/login/", {Access::Anyone, login});
   r.add("POST", "/users/register/", {Access::Anyone, register_account});
   r.add("PUT", "/users/verificar/", {Access::Anyone, verify_email});

@@ -41,13 +41,13 @@ Routes all_routes() {
 
 namespace {
 
-http::ApiError unauthorized(const std::string &message) {
+http::ApiError unauthorized(const std::string& message) {
   return http::ApiError(401, message).with_header("WWW-Authenticate", "Bearer");
 }
 
 }  // namespace
 
-std::pair<store::User, auth::AccessClaims> authenticate(App &app, const http::Request &req) {
+std::pair<store::User, auth::AccessClaims> authenticate(App& app, const http::Request& req) {
   auto header = req.header("Authorization");
   if (header.empty()) throw unauthorized("No se enviaron las credenciales de autenticación.");
   if (header.size() < 8 || text::fold(header.substr(0, 7)) != "bearer ") {
@@ -63,12 +63,12 @@ std::pair<store::User, auth::AccessClaims> authenticate(App &app, const http::Re
   return {std::move(*user), std::move(*claims)};
 }
 
-http::Reply dispatch(App &app, const Routes &routes, http::Request &req) {
+http::Reply dispatch(App& app, const Routes& routes, http::Request& req) {
   auto match = routes.match(req.method(), req.path());
   if (!match.target) {
     if (!match.allowed.empty()) {
       std::string allow;
-      for (const auto &m : match.allowed) allow += (allow.empty() ? "" : ", ") + m;
+      for (const auto& m : match.allowed) allow += (allow.empty() ? "" : ", ") + m;
       throw http::ApiError(405, "Método " + req.method() + " no permitido en esta dirección.")
           .with_header("Allow", allow);
     }
@@ -87,7 +87,7 @@ http::Reply dispatch(App &app, const Routes &routes, http::Request &req) {
   return match.target->handler(ctx);
 }
 
-json user_json(const store::User &u) {
+json user_json(const store::User& u) {
   return {{"id", u.id},
           {"username", u.username},
           {"email", u.email},
@@ -100,7 +100,7 @@ json user_json(const store::User &u) {
           {"created", timefmt::iso8601_utc(u.created * 1000)}};
 }
 
-void append_user_json(std::string &out, const store::User &u) {
+void append_user_json(std::string& out, const store::User& u) {
   auto boolean = [](bool b) { return b ? "true" : "false"; };
   out += "{\"apellido\":";
   http::append_json_string(out, u.apellido);
@@ -128,7 +128,7 @@ void append_user_json(std::string &out, const store::User &u) {
   out += '}';
 }
 
-std::string users_array_json(const std::vector<store::User> &users) {
+std::string users_array_json(const std::vector<store::User>& users) {
   std::string out;
   out.reserve(users.size() * 256 + 2);
   out += '[';
@@ -140,18 +140,18 @@ std::string users_array_json(const std::vector<store::User> &users) {
   return out;
 }
 
-void log_activity(App &app, store::Connection &c, std::int64_t user_id, const std::string &text) {
+void log_activity(App& app, store::Connection& c, std::int64_t user_id, const std::string& text) {
   store::append_log(c, user_id, app.clock().now_ms(), text);
 }
 
-void require_course_access(const Context &ctx, store::Connection &c, std::int64_t course_id) {
+void require_course_access(const Context& ctx, store::Connection& c, std::int64_t course_id) {
   if (ctx.me().is_staff || store::has_course(c, ctx.me().id, course_id)) return;
   throw http::forbidden("No tienes acceso a este curso.");
 }
 
-json open_session(App &app, store::Connection &c, const store::User &u) {
+json open_session(App& app, store::Connection& c, const store::User& u) {
   auto now = app.clock().now_s();
-  const auto &s = app.settings();
+  const auto& s = app.settings();
   auth::AccessClaims access;
   access.user_id = u.id;
   access.username = u.username;
@@ -167,11 +167,12 @@ json open_session(App &app, store::Connection &c, const store::User &u) {
           {"refresh", auth::issue_refresh(app.signer(), refresh)}};
 }
 
-void send_code(App &app, store::Connection &c, const store::User &u, const std::string &email,
+void send_code(App& app, store::Connection& c, const store::User& u, const std::string& email,
                bool recovery) {
-  const auto &s = app.settings();
+  const auto& s = app.settings();
   auto now = app.clock().now_s();
-  if (s.code_mails_per_hour > 0 && store::codes_sent_since(c, u.id, now - 3600) >= s.code_mails_per_hour) {
+  if (s.code_mails_per_hour > 0 &&
+      store::codes_sent_since(c, u.id, now - 3600) >= s.code_mails_per_hour) {
     throw http::ApiError(429, "Se enviaron demasiados códigos a esta cuenta; inténtalo más tarde.")
         .with_header("Retry-After", "3600");
   }
@@ -187,17 +188,26 @@ void send_code(App &app, store::Connection &c, const store::User &u, const std::
   m.to = email;
   if (recovery) {
     m.subject = "Recupera tu contraseña de Tizavel";
-    m.body = hello +
-             "Recibimos una solicitud para recuperar el acceso a tu cuenta de Tizavel.\n\n"
-             "Tu código de recuperación es:\n\n" + code + "\n\n"
-             "Tu nombre de usuario es: " + u.username + "\n\n"
-             "El código vence en " + minutes + " minutos y sirve una sola vez.\n"
-             "Si no pediste recuperar tu contraseña, ignora este mensaje: tu contraseña no cambia.\n";
+    m.body =
+        hello +
+        "Recibimos una solicitud para recuperar el acceso a tu cuenta de Tizavel.\n\n"
+        "Tu código de recuperación es:\n\n" +
+        code +
+        "\n\n"
+        "Tu nombre de usuario es: " +
+        u.username +
+        "\n\n"
+        "El código vence en " +
+        minutes +
+        " minutos y sirve una sola vez.\n"
+        "Si no pediste recuperar tu contraseña, ignora este mensaje: tu contraseña no cambia.\n";
   } else {
     m.subject = "Tu código de verificación de Tizavel";
-    m.body = hello +
-             "Tu código para verificar tu correo electrónico en Tizavel es:\n\n" + code + "\n\n"
-             "El código vence en " + minutes + " minutos y sirve una sola vez.\n"
+    m.body = hello + "Tu código para verificar tu correo electrónico en Tizavel es:\n\n" + code +
+             "\n\n"
+             "El código vence en " +
+             minutes +
+             " minutos y sirve una sola vez.\n"
              "Si no creaste una cuenta en Tizavel, ignora este mensaje.\n";
   }
   app.mailer().send(m);

@@ -1,9 +1,10 @@
 // Courses: the catalogue, one course, search, and the administrator's
 // writes (multipart forms with the course picture).
 
+#include "store/courses.hpp"
+
 #include "api/context.hpp"
 #include "app/app.hpp"
-#include "store/courses.hpp"
 #include "store/episodes.hpp"
 #include "util/text.hpp"
 
@@ -19,8 +20,8 @@ constexpr std::size_t kMaxQuery = 200;
 // A course record. Its episodes carry only their ids: every signed-in
 // account reads every course, and a class's documents are for those granted
 // the course.
-void append_course_json(std::string &out, const store::CourseCard &card) {
-  const auto &c = card.course;
+void append_course_json(std::string& out, const store::CourseCard& card) {
+  const auto& c = card.course;
   out += "{\"id\":";
   out += std::to_string(c.id);
   out += ",\"titulo\":";
@@ -47,7 +48,7 @@ void append_course_json(std::string &out, const store::CourseCard &card) {
   out += '}';
 }
 
-std::string courses_json(const std::vector<store::CourseCard> &cards) {
+std::string courses_json(const std::vector<store::CourseCard>& cards) {
   std::string out;
   out.reserve(cards.size() * 300 + 2);
   out += '[';
@@ -66,23 +67,26 @@ http::Reply raw(int status, std::string body) {
   return reply;
 }
 
-http::Reply course_reply(int status, const store::CourseCard &card) {
+http::Reply course_reply(int status, const store::CourseCard& card) {
   std::string out;
   append_course_json(out, card);
   return raw(status, std::move(out));
 }
 
 // The four texts of the course form; a part that is not sent counts as empty.
-store::Course course_texts(const files::UploadForm &form) {
+store::Course course_texts(const files::UploadForm& form) {
   store::Course c;
   c.titulo = form.text("titulo").value_or("");
   c.autor = form.text("autor").value_or("");
   c.duracion = form.text("duracion").value_or("");
   c.url = text::trim(form.text("url").value_or(""));
   if (text::trim(c.titulo).empty()) throw http::bad_request("El curso necesita un título.");
-  if (text::utf8_length(c.titulo) > kMaxTitle) throw http::bad_request("El título es demasiado largo (máximo 200 caracteres).");
-  if (text::utf8_length(c.autor) > kMaxAuthor) throw http::bad_request("El autor es demasiado largo (máximo 200 caracteres).");
-  if (text::utf8_length(c.duracion) > kMaxDuration) throw http::bad_request("La duración es demasiado larga (máximo 50 caracteres).");
+  if (text::utf8_length(c.titulo) > kMaxTitle)
+    throw http::bad_request("El título es demasiado largo (máximo 200 caracteres).");
+  if (text::utf8_length(c.autor) > kMaxAuthor)
+    throw http::bad_request("El autor es demasiado largo (máximo 200 caracteres).");
+  if (text::utf8_length(c.duracion) > kMaxDuration)
+    throw http::bad_request("La duración es demasiado larga (máximo 50 caracteres).");
   // The address is shown in an embedded frame: web pages only.
   if (!c.url.empty() && !text::is_web_address(c.url)) {
     throw http::bad_request("La URL de presentación debe ser una dirección http:// o https://.");
@@ -90,18 +94,18 @@ store::Course course_texts(const files::UploadForm &form) {
   return c;
 }
 
-files::UploadForm course_form(Context &ctx) {
+files::UploadForm course_form(Context& ctx) {
   return files::UploadForm(ctx.app.uploads(), {"titulo", "autor", "duracion", "url"},
                            {{"image", files::Kind::Picture}}, ctx.app.upload_limits());
 }
 
-http::Reply list(Context &ctx) {
+http::Reply list(Context& ctx) {
   auto c = ctx.app.db().acquire();
   store::Transaction tx(*c, store::Transaction::Kind::Read);
   return raw(200, courses_json(store::list_course_cards(*c)));
 }
 
-http::Reply get_one(Context &ctx) {
+http::Reply get_one(Context& ctx) {
   auto id = ctx.id_param(0);
   auto c = ctx.app.db().acquire();
   store::Transaction tx(*c, store::Transaction::Kind::Read);
@@ -112,7 +116,7 @@ http::Reply get_one(Context &ctx) {
 
 // Title and author hold the term, ignoring case and accents. An empty term
 // does not filter.
-http::Reply search(Context &ctx) {
+http::Reply search(Context& ctx) {
   auto query = text::trim(ctx.req.query("query").value_or(""));
   if (text::utf8_length(query) > kMaxQuery) {
     throw http::bad_request("El texto de búsqueda es demasiado largo (máximo 200 caracteres).");
@@ -124,7 +128,7 @@ http::Reply search(Context &ctx) {
   return raw(200, "{\"cursos\":" + courses_json(store::list_course_cards(*c, term)) + "}");
 }
 
-http::Reply add(Context &ctx) {
+http::Reply add(Context& ctx) {
   auto form = course_form(ctx);
   ctx.req.read_form(form);
   auto course = course_texts(form);
@@ -140,11 +144,12 @@ http::Reply add(Context &ctx) {
 }
 
 // The texts are replaced; the picture only when one is sent.
-http::Reply edit(Context &ctx) {
+http::Reply edit(Context& ctx) {
   auto id = ctx.id_param(0);
   {
     auto c = ctx.app.db().acquire();
-    if (!store::course_exists(*c, id)) throw http::not_found("El curso " + std::to_string(id) + " no existe.");
+    if (!store::course_exists(*c, id))
+      throw http::not_found("El curso " + std::to_string(id) + " no existe.");
   }
   auto form = course_form(ctx);
   ctx.req.read_form(form);
@@ -165,7 +170,7 @@ http::Reply edit(Context &ctx) {
 }
 
 // The course goes with its classes, reviews, grants and files.
-http::Reply remove(Context &ctx) {
+http::Reply remove(Context& ctx) {
   auto id = ctx.id_param(0);
   auto c = ctx.app.db().acquire();
   store::Transaction tx(*c);
@@ -177,7 +182,7 @@ http::Reply remove(Context &ctx) {
 }
 
 // Deactivating a course withdraws it from every account; the course stays.
-http::Reply deactivate(Context &ctx) {
+http::Reply deactivate(Context& ctx) {
   auto id = ctx.id_param(0);
   auto c = ctx.app.db().acquire();
   store::Transaction tx(*c);
@@ -185,23 +190,26 @@ http::Reply deactivate(Context &ctx) {
   if (!course) throw http::not_found("El curso " + std::to_string(id) + " no existe.");
   int changed = store::revoke_course(*c, id);
   tx.commit();
-  return http::ok({{"data", "Se desactivó el curso " + course->titulo + " para todos los usuarios."},
+  return http::ok(
+      {{"data", "Se desactivó el curso " + course->titulo + " para todos los usuarios."},
+       {"changed", changed}});
+}
+
+http::Reply deactivate_all(Context& ctx) {
+  auto c = ctx.app.db().acquire();
+  int changed = store::revoke_all_courses(*c);
+  return http::ok({{"data", "Se desactivaron todos los cursos para todos los usuarios."},
                    {"changed", changed}});
 }
 
-http::Reply deactivate_all(Context &ctx) {
-  auto c = ctx.app.db().acquire();
-  int changed = store::revoke_all_courses(*c);
-  return http::ok({{"data", "Se desactivaron todos los cursos para todos los usuarios."}, {"changed", changed}});
-}
-
 // Episode 0 removes the gate; any other must be a class of the course.
-http::Reply set_review_gate(Context &ctx) {
+http::Reply set_review_gate(Context& ctx) {
   auto id = ctx.id_param(0);
   auto episode_id = ctx.id_or_zero_param(1);
   auto c = ctx.app.db().acquire();
   store::Transaction tx(*c);
-  if (!store::course_exists(*c, id)) throw http::not_found("El curso " + std::to_string(id) + " no existe.");
+  if (!store::course_exists(*c, id))
+    throw http::not_found("El curso " + std::to_string(id) + " no existe.");
   if (episode_id != 0) {
     auto episode = store::find_episode(*c, episode_id);
     if (!episode || episode->course_id != id) {
@@ -216,7 +224,7 @@ http::Reply set_review_gate(Context &ctx) {
 
 }  // namespace
 
-void add_course_routes(Routes &r) {
+void add_course_routes(Routes& r) {
   r.add("GET", "/get/cursos/", {Access::SignedIn, list});
   r.add("GET", "/get/solo/curso/{id}/", {Access::SignedIn, get_one});
   r.add("GET", "/search/curso/", {Access::SignedIn, search});

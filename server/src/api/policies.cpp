@@ -1,8 +1,9 @@
 // The privacy policy: public list, administrator reads and writes.
 
+#include "store/policies.hpp"
+
 #include "api/context.hpp"
 #include "app/app.hpp"
-#include "store/policies.hpp"
 
 namespace tizavel::api {
 
@@ -11,25 +12,25 @@ namespace {
 constexpr std::size_t kMaxTitle = 200;
 constexpr std::size_t kMaxText = 5000;
 
-json item_json(const store::PolicyItem &i) {
+json item_json(const store::PolicyItem& i) {
   return {{"id", i.id}, {"texto", i.texto}, {"politica", i.policy_id}};
 }
 
-json policy_json(const store::Policy &p) {
+json policy_json(const store::Policy& p) {
   json items = json::array();
-  for (const auto &i : p.items) items.push_back(item_json(i));
+  for (const auto& i : p.items) items.push_back(item_json(i));
   return {{"id", p.id}, {"titulo", p.titulo}, {"items", std::move(items)}};
 }
 
-http::Reply list(Context &ctx) {
+http::Reply list(Context& ctx) {
   auto c = ctx.app.db().acquire();
   store::Transaction tx(*c, store::Transaction::Kind::Read);
   json out = json::array();
-  for (const auto &p : store::list_policies(*c)) out.push_back(policy_json(p));
+  for (const auto& p : store::list_policies(*c)) out.push_back(policy_json(p));
   return http::ok(out);
 }
 
-http::Reply get_policy(Context &ctx) {
+http::Reply get_policy(Context& ctx) {
   auto id = ctx.id_param(0);
   auto c = ctx.app.db().acquire();
   store::Transaction tx(*c, store::Transaction::Kind::Read);
@@ -38,7 +39,7 @@ http::Reply get_policy(Context &ctx) {
   return http::ok(policy_json(*p));
 }
 
-http::Reply add_policy(Context &ctx) {
+http::Reply add_policy(Context& ctx) {
   auto titulo = http::required_text(ctx.body(), "titulo", kMaxTitle);
   auto c = ctx.app.db().acquire();
   store::Transaction tx(*c);
@@ -48,7 +49,7 @@ http::Reply add_policy(Context &ctx) {
   return http::created(policy_json(*p));
 }
 
-http::Reply edit_policy(Context &ctx) {
+http::Reply edit_policy(Context& ctx) {
   auto id = ctx.id_param(0);
   auto titulo = http::required_text(ctx.body(), "titulo", kMaxTitle);
   auto c = ctx.app.db().acquire();
@@ -61,7 +62,7 @@ http::Reply edit_policy(Context &ctx) {
   return http::ok(policy_json(*p));
 }
 
-http::Reply delete_policy(Context &ctx) {
+http::Reply delete_policy(Context& ctx) {
   auto id = ctx.id_param(0);
   auto c = ctx.app.db().acquire();
   if (!store::delete_policy(*c, id)) {
@@ -70,7 +71,7 @@ http::Reply delete_policy(Context &ctx) {
   return http::ok({{"detail", "Sección eliminada."}});
 }
 
-http::Reply get_item(Context &ctx) {
+http::Reply get_item(Context& ctx) {
   auto id = ctx.id_param(0);
   auto c = ctx.app.db().acquire();
   auto i = store::find_policy_item(*c, id);
@@ -78,7 +79,7 @@ http::Reply get_item(Context &ctx) {
   return http::ok(item_json(*i));
 }
 
-http::Reply add_item(Context &ctx) {
+http::Reply add_item(Context& ctx) {
   auto policy_id = ctx.id_param(0);
   auto texto = http::required_text(ctx.body(), "texto", kMaxText);
   auto c = ctx.app.db().acquire();
@@ -91,7 +92,7 @@ http::Reply add_item(Context &ctx) {
   return http::created(item_json({id, policy_id, texto}));
 }
 
-http::Reply edit_item(Context &ctx) {
+http::Reply edit_item(Context& ctx) {
   auto id = ctx.id_param(0);
   auto texto = http::required_text(ctx.body(), "texto", kMaxText);
   auto c = ctx.app.db().acquire();
@@ -104,7 +105,7 @@ http::Reply edit_item(Context &ctx) {
   return http::ok(item_json(*i));
 }
 
-http::Reply delete_item(Context &ctx) {
+http::Reply delete_item(Context& ctx) {
   auto id = ctx.id_param(0);
   auto c = ctx.app.db().acquire();
   if (!store::delete_policy_item(*c, id)) {
@@ -115,7 +116,7 @@ http::Reply delete_item(Context &ctx) {
 
 }  // namespace
 
-void add_policy_routes(Routes &r) {
+void add_policy_routes(Routes& r) {
   r.add("GET", "/users/get/politica/", {Access::Anyone, list});
   r.add("GET", "/users/get/solo/politica/{id}", {Access::Staff, get_policy});
   r.add("POST", "/users/add/politica/", {Access::Staff, add_policy});

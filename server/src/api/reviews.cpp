@@ -1,13 +1,14 @@
 // Reviews: a student's one review per course, the published reviews of a
 // course, and the administrator's moderation.
 
+#include "store/reviews.hpp"
+
+#include <cmath>
+
 #include "api/context.hpp"
 #include "app/app.hpp"
 #include "store/courses.hpp"
-#include "store/reviews.hpp"
 #include "util/text.hpp"
-
-#include <cmath>
 
 namespace tizavel::api {
 
@@ -15,7 +16,7 @@ namespace {
 
 constexpr std::size_t kMaxContent = 280;
 
-json review_json(const store::Review &r) {
+json review_json(const store::Review& r) {
   return {{"id", r.id},
           {"user", r.username},
           {"content", r.content},
@@ -25,20 +26,20 @@ json review_json(const store::Review &r) {
           {"materia_id", r.course_id}};
 }
 
-json reviews_json(const std::vector<store::Review> &list) {
+json reviews_json(const std::vector<store::Review>& list) {
   json out = json::array();
-  for (const auto &r : list) out.push_back(review_json(r));
+  for (const auto& r : list) out.push_back(review_json(r));
   return out;
 }
 
-void require_course(store::Connection &c, std::int64_t course_id) {
+void require_course(store::Connection& c, std::int64_t course_id) {
   if (!store::course_exists(c, course_id)) {
     throw http::not_found("El curso " + std::to_string(course_id) + " no existe.");
   }
 }
 
 // content: 1 to 280 characters, blanks included; rating: 0.5 to 5 in steps of 0.5.
-std::pair<std::string, int> read_review(const json &body) {
+std::pair<std::string, int> read_review(const json& body) {
   auto content = body.find("content");
   if (content == body.end() || !content->is_string()) {
     throw http::bad_request("La reseña necesita un texto en «content».");
@@ -60,7 +61,7 @@ std::pair<std::string, int> read_review(const json &body) {
 }
 
 // New reviews wait for an administrator to publish them.
-http::Reply add(Context &ctx) {
+http::Reply add(Context& ctx) {
   auto course_id = ctx.id_param(0);
   {
     auto c = ctx.app.db().acquire();
@@ -71,14 +72,15 @@ http::Reply add(Context &ctx) {
   auto c = ctx.app.db().acquire();
   store::Transaction tx(*c);
   require_course(*c, course_id);
-  auto id = store::insert_review(*c, ctx.me().id, course_id, content, half_stars, false, ctx.now_s());
+  auto id =
+      store::insert_review(*c, ctx.me().id, course_id, content, half_stars, false, ctx.now_s());
   if (!id) throw http::bad_request("Ya dejaste una reseña de este curso.");
   auto review = store::find_review(*c, *id);
   tx.commit();
   return http::created(review_json(*review));
 }
 
-http::Reply status(Context &ctx) {
+http::Reply status(Context& ctx) {
   auto course_id = ctx.id_param(0);
   auto c = ctx.app.db().acquire();
   store::Transaction tx(*c, store::Transaction::Kind::Read);
@@ -86,7 +88,7 @@ http::Reply status(Context &ctx) {
   return http::ok({{"in_review", store::has_reviewed(*c, ctx.me().id, course_id)}});
 }
 
-http::Reply published(Context &ctx) {
+http::Reply published(Context& ctx) {
   auto course_id = ctx.id_param(0);
   auto c = ctx.app.db().acquire();
   store::Transaction tx(*c, store::Transaction::Kind::Read);
@@ -94,14 +96,14 @@ http::Reply published(Context &ctx) {
   return http::ok(reviews_json(store::list_reviews(*c, {course_id, true})));
 }
 
-http::Reply all(Context &ctx) {
+http::Reply all(Context& ctx) {
   auto c = ctx.app.db().acquire();
   return http::ok(reviews_json(store::list_reviews(*c)));
 }
 
 // Publishes an unpublished review and withdraws a published one. The
 // course in the address must be the review's.
-http::Reply toggle(Context &ctx) {
+http::Reply toggle(Context& ctx) {
   auto id = ctx.id_param(0);
   auto course_id = ctx.id_param(1);
   auto c = ctx.app.db().acquire();
@@ -109,23 +111,25 @@ http::Reply toggle(Context &ctx) {
   auto review = store::find_review(*c, id);
   if (!review) throw http::not_found("La reseña " + std::to_string(id) + " no existe.");
   if (review->course_id != course_id) {
-    throw http::bad_request("La reseña " + std::to_string(id) + " no es del curso " + std::to_string(course_id) + ".");
+    throw http::bad_request("La reseña " + std::to_string(id) + " no es del curso " +
+                            std::to_string(course_id) + ".");
   }
   auto allowed = store::toggle_review(*c, id);
   tx.commit();
   return http::ok({{"id", id}, {"allowed", *allowed}});
 }
 
-http::Reply remove(Context &ctx) {
+http::Reply remove(Context& ctx) {
   auto id = ctx.id_param(0);
   auto c = ctx.app.db().acquire();
-  if (!store::delete_review(*c, id)) throw http::not_found("La reseña " + std::to_string(id) + " no existe.");
+  if (!store::delete_review(*c, id))
+    throw http::not_found("La reseña " + std::to_string(id) + " no existe.");
   return http::ok({{"detail", "Reseña eliminada."}});
 }
 
 }  // namespace
 
-void add_review_routes(Routes &r) {
+void add_review_routes(Routes& r) {
   r.add("POST", "/add/reviews/{courseId}/", {Access::SignedIn, add});
   r.add("GET", "/get_reviews/{courseId}/", {Access::SignedIn, status});
   r.add("GET", "/allowed/reviews/{courseId}/", {Access::SignedIn, published});

@@ -1,8 +1,9 @@
 // Token renewal and sign-out.
 
+#include "store/sessions.hpp"
+
 #include "api/context.hpp"
 #include "app/app.hpp"
-#include "store/sessions.hpp"
 
 namespace tizavel::api {
 
@@ -13,11 +14,11 @@ http::ApiError refused() {
   return e;
 }
 
-http::Reply refresh(Context &ctx) {
+http::Reply refresh(Context& ctx) {
   auto body = ctx.body();
   auto it = body.find("refresh");
   if (it == body.end() || !it->is_string()) throw http::bad_request("Falta el campo «refresh».");
-  auto &app = ctx.app;
+  auto& app = ctx.app;
   auto now = ctx.now_s();
   auto claims = auth::read_refresh(app.signer(), it->get<std::string>(), now);
   if (!claims) throw refused();
@@ -40,10 +41,12 @@ http::Reply refresh(Context &ctx) {
   if (!user || !user->is_active) throw refused();
   store::mark_refresh_used(*c, claims->jti, now);
 
-  const auto &s = app.settings();
-  auth::AccessClaims access{user->id, user->username, user->is_staff, rec->session_id,
-                            auth::random_id(), now, now + s.access_lifetime};
-  auth::RefreshClaims next{user->id, rec->session_id, auth::random_id(), now, now + s.refresh_lifetime};
+  const auto& s = app.settings();
+  auth::AccessClaims access{
+      user->id, user->username,         user->is_staff, rec->session_id, auth::random_id(),
+      now,      now + s.access_lifetime};
+  auth::RefreshClaims next{user->id, rec->session_id, auth::random_id(), now,
+                           now + s.refresh_lifetime};
   store::insert_refresh(*c, next.jti, next.sid, next.exp);
   tx.commit();
   return http::ok({{"access", auth::issue_access(app.signer(), access)},
@@ -52,7 +55,7 @@ http::Reply refresh(Context &ctx) {
 
 // Sign-out by the bearer: the session ends and its refresh tokens with it.
 // Access tokens already issued stay valid until they expire (minutes).
-http::Reply logout(Context &ctx) {
+http::Reply logout(Context& ctx) {
   auto c = ctx.app.db().acquire();
   store::Transaction tx(*c);
   store::revoke_session(*c, ctx.claims->sid, ctx.now_s());
@@ -63,7 +66,7 @@ http::Reply logout(Context &ctx) {
 
 // Sent without credentials when a renewal failed. It always succeeds; when
 // the body names a valid refresh token, that session ends too.
-http::Reply forced_logout(Context &ctx) {
+http::Reply forced_logout(Context& ctx) {
   auto body = json::parse(ctx.req.body(), nullptr, false);
   if (!body.is_discarded() && body.is_object()) {
     auto it = body.find("refresh");
@@ -86,7 +89,7 @@ http::Reply forced_logout(Context &ctx) {
 
 }  // namespace
 
-void add_session_routes(Routes &r) {
+void add_session_routes(Routes& r) {
   r.add("POST", "/users/refresh/", {Access::Anyone, refresh});
   r.add("PUT", "/users/logout/", {Access::SignedIn, logout});
   r.add("POST", "/users/logout/", {Access::Anyone, forced_logout});

@@ -5,10 +5,11 @@
 
 namespace tizavel::api {
 
-void add_version_routes(Routes &r) {
-  r.add("GET", "/users/get/update/1/", {Access::Anyone, [](Context &ctx) {
-          return http::ok({{"version", ctx.app.settings().published_version}});
-        }});
+void add_version_routes(Routes& r) {
+  r.add("GET", "/users/get/update/1/",
+        {Access::Anyone, [](Context& ctx) {
+           return http::ok({{"version", ctx.app.settings().published_version}});
+         }});
 }
 
 }  // namespace tizavel::api

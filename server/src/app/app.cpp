@@ -1,10 +1,5 @@
 #include "app/app.hpp"
 
-#include "api/context.hpp"
-#include "http/service.hpp"
-#include "store/codes.hpp"
-#include "store/sessions.hpp"
-
 #include <sodium.h>
 #include <sys/stat.h>
 
@@ -13,22 +8,27 @@
 #include <iostream>
 #include <sstream>
 
+#include "api/context.hpp"
+#include "http/service.hpp"
+#include "store/codes.hpp"
+#include "store/sessions.hpp"
+
 namespace tizavel {
 
 namespace {
 
-std::filesystem::path prepare_data_dir(const Settings &s) {
+std::filesystem::path prepare_data_dir(const Settings& s) {
   std::filesystem::create_directories(s.data_dir);
   std::filesystem::create_directories(s.data_dir / "uploads");
   return s.data_dir;
 }
 
-std::string token_key_for(const Settings &s) {
+std::string token_key_for(const Settings& s) {
   if (!s.token_key.empty()) return s.token_key;
   return load_or_create_token_key(prepare_data_dir(s));
 }
 
-std::unique_ptr<mail::Mailer> make_mailer(const Settings &s, const Clock &clock) {
+std::unique_ptr<mail::Mailer> make_mailer(const Settings& s, const Clock& clock) {
   if (s.smtp_url.empty()) return std::make_unique<mail::MaildirMailer>(s.data_dir / "mail", clock);
   mail::SmtpSettings smtp{s.smtp_url, s.smtp_user, {}, s.smtp_require_tls};
   if (!s.smtp_password_file.empty()) {
@@ -40,13 +40,13 @@ std::unique_ptr<mail::Mailer> make_mailer(const Settings &s, const Clock &clock)
   return std::make_unique<mail::SmtpMailer>(smtp, s.data_dir / "mail" / "failed", clock);
 }
 
-auth::HashCost hash_cost(const Settings &s) {
+auth::HashCost hash_cost(const Settings& s) {
   return auth::parse_hash_cost(s.password_hash_cost).value_or(auth::HashCost::Interactive);
 }
 
 }  // namespace
 
-std::string load_or_create_token_key(const std::filesystem::path &data_dir) {
+std::string load_or_create_token_key(const std::filesystem::path& data_dir) {
   auto path = data_dir / "token.key";
   if (std::filesystem::exists(path)) {
     std::ifstream in(path);
@@ -76,8 +76,10 @@ std::string load_or_create_token_key(const std::filesystem::path &data_dir) {
 App::App(Settings settings, std::shared_ptr<Clock> clock)
     : settings_(std::move(settings)),
       clock_(std::move(clock)),
-      db_(prepare_data_dir(settings_) / "tizavel.db", static_cast<std::size_t>(settings_.threads) + 4),
-      hasher_(hash_cost(settings_), static_cast<int>(std::max(1u, std::thread::hardware_concurrency()))),
+      db_(prepare_data_dir(settings_) / "tizavel.db",
+          static_cast<std::size_t>(settings_.threads) + 4),
+      hasher_(hash_cost(settings_),
+              static_cast<int>(std::max(1u, std::thread::hardware_concurrency()))),
       signer_(token_key_for(settings_)),
       mailer_(make_mailer(settings_, *clock_)),
       account_failures_(settings_.login_account_failures, settings_.login_window),
@@ -94,7 +96,7 @@ App::App(Settings settings, std::shared_ptr<Clock> clock)
   options.max_upload_bytes = settings_.max_upload_bytes();
   options.access_log = settings_.access_log;
   service_ = std::make_unique<http::Service>(
-      options, [this](http::Request &req) { return api::dispatch(*this, *routes_, req); });
+      options, [this](http::Request& req) { return api::dispatch(*this, *routes_, req); });
 }
 
 App::~App() { stop(); }
@@ -116,7 +118,7 @@ int App::start() {
       lock.unlock();
       try {
         prune();
-      } catch (const std::exception &e) {
+      } catch (const std::exception& e) {
         std::cerr << "maintenance: " << e.what() << std::endl;
       }
       lock.lock();

@@ -3,6 +3,12 @@
 // HTTP service, wired together. Used by main() and by the tests, which run
 // it in-process on a free port.
 
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+
 #include "app/settings.hpp"
 #include "auth/limiter.hpp"
 #include "auth/password.hpp"
@@ -11,12 +17,6 @@
 #include "mail/mailer.hpp"
 #include "store/database.hpp"
 #include "util/time.hpp"
-
-#include <atomic>
-#include <condition_variable>
-#include <memory>
-#include <mutex>
-#include <thread>
 
 namespace tizavel {
 
@@ -28,14 +28,14 @@ struct Routes;
 }
 
 // Reads <data>/token.key, creating it (random, mode 0600) on first use.
-std::string load_or_create_token_key(const std::filesystem::path &data_dir);
+std::string load_or_create_token_key(const std::filesystem::path& data_dir);
 
 class App {
  public:
   explicit App(Settings settings, std::shared_ptr<Clock> clock = std::make_shared<Clock>());
   ~App();
-  App(const App &) = delete;
-  App &operator=(const App &) = delete;
+  App(const App&) = delete;
+  App& operator=(const App&) = delete;
 
   // Binds, starts serving on background threads and answers the port.
   int start();
@@ -43,15 +43,15 @@ class App {
   void wait();
   void stop();
 
-  const Settings &settings() const { return settings_; }
-  const Clock &clock() const { return *clock_; }
-  store::Database &db() { return db_; }
-  const auth::PasswordHasher &hasher() const { return hasher_; }
-  const auth::TokenSigner &signer() const { return signer_; }
-  mail::Mailer &mailer() { return *mailer_; }
-  auth::FailureLimiter &account_failures() { return account_failures_; }
-  auth::FailureLimiter &address_failures() { return address_failures_; }
-  const files::Uploads &uploads() const { return uploads_; }
+  const Settings& settings() const { return settings_; }
+  const Clock& clock() const { return *clock_; }
+  store::Database& db() { return db_; }
+  const auth::PasswordHasher& hasher() const { return hasher_; }
+  const auth::TokenSigner& signer() const { return signer_; }
+  mail::Mailer& mailer() { return *mailer_; }
+  auth::FailureLimiter& account_failures() { return account_failures_; }
+  auth::FailureLimiter& address_failures() { return address_failures_; }
+  const files::Uploads& uploads() const { return uploads_; }
   files::UploadLimits upload_limits() const {
     return {settings_.max_picture_bytes, settings_.max_document_bytes};
   }

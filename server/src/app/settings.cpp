@@ -1,11 +1,10 @@
 #include "app/settings.hpp"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #ifndef TIZAVEL_APP_ORIGIN
@@ -19,7 +18,7 @@ namespace tizavel {
 
 namespace {
 
-std::int64_t parse_int(const std::string &flag, const std::string &value, std::int64_t min,
+std::int64_t parse_int(const std::string& flag, const std::string& value, std::int64_t min,
                        std::int64_t max) {
   std::int64_t v = 0;
   auto [ptr, ec] = std::from_chars(value.data(), value.data() + value.size(), v);
@@ -30,24 +29,25 @@ std::int64_t parse_int(const std::string &flag, const std::string &value, std::i
   return v;
 }
 
-bool parse_switch(const std::string &flag, const std::string &value) {
+bool parse_switch(const std::string& flag, const std::string& value) {
   if (value == "on" || value == "true" || value == "yes") return true;
   if (value == "off" || value == "false" || value == "no") return false;
   throw UsageError(flag + ": expected on or off, got \"" + value + "\"");
 }
 
-void parse_listen(const std::string &value, Settings &s) {
+void parse_listen(const std::string& value, Settings& s) {
   auto colon = value.rfind(':');
   if (colon == std::string::npos || colon == 0) {
     throw UsageError("--listen: expected HOST:PORT, got \"" + value + "\"");
   }
   std::string host = value.substr(0, colon);
-  if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+  if (host.size() > 2 && host.front() == '[' && host.back() == ']')
+    host = host.substr(1, host.size() - 2);
   s.host = host;
   s.port = static_cast<int>(parse_int("--listen", value.substr(colon + 1), 0, 65535));
 }
 
-void parse_seed(const std::string &value, Settings &s) {
+void parse_seed(const std::string& value, Settings& s) {
   if (value == "demo") {
     s.seed = "demo";
     return;
@@ -64,51 +64,80 @@ void parse_seed(const std::string &value, Settings &s) {
 
 // Applies one setting by its flag name (without the leading dashes).
 // Answers false when the name is unknown.
-bool apply(Settings &s, const std::string &name, const std::string &value) {
+bool apply(Settings& s, const std::string& name, const std::string& value) {
   const std::string flag = "--" + name;
-  if (name == "listen") parse_listen(value, s);
-  else if (name == "data") s.data_dir = value;
-  else if (name == "cors-origin") s.extra_origins.push_back(value);
-  else if (name == "published-version") s.published_version = static_cast<int>(parse_int(flag, value, 0, 1'000'000'000));
-  else if (name == "token-key") s.token_key = value;
-  else if (name == "access-lifetime") s.access_lifetime = parse_int(flag, value, 1, 366LL * 86400);
-  else if (name == "refresh-lifetime") s.refresh_lifetime = parse_int(flag, value, 1, 3660LL * 86400);
-  else if (name == "refresh-grace") s.refresh_grace = parse_int(flag, value, 0, 3600);
-  else if (name == "demo-password") s.demo_password = value;
-  else if (name == "seed") parse_seed(value, s);
-  else if (name == "smtp-url") s.smtp_url = value;
-  else if (name == "smtp-user") s.smtp_user = value;
-  else if (name == "smtp-password-file") s.smtp_password_file = value;
+  if (name == "listen")
+    parse_listen(value, s);
+  else if (name == "data")
+    s.data_dir = value;
+  else if (name == "cors-origin")
+    s.extra_origins.push_back(value);
+  else if (name == "published-version")
+    s.published_version = static_cast<int>(parse_int(flag, value, 0, 1'000'000'000));
+  else if (name == "token-key")
+    s.token_key = value;
+  else if (name == "access-lifetime")
+    s.access_lifetime = parse_int(flag, value, 1, 366LL * 86400);
+  else if (name == "refresh-lifetime")
+    s.refresh_lifetime = parse_int(flag, value, 1, 3660LL * 86400);
+  else if (name == "refresh-grace")
+    s.refresh_grace = parse_int(flag, value, 0, 3600);
+  else if (name == "demo-password")
+    s.demo_password = value;
+  else if (name == "seed")
+    parse_seed(value, s);
+  else if (name == "smtp-url")
+    s.smtp_url = value;
+  else if (name == "smtp-user")
+    s.smtp_user = value;
+  else if (name == "smtp-password-file")
+    s.smtp_password_file = value;
   else if (name == "smtp-tls") {
-    if (value == "required") s.smtp_require_tls = true;
-    else if (value == "optional") s.smtp_require_tls = false;
-    else throw UsageError(flag + ": expected required or optional");
-  }
-  else if (name == "mail-from") s.mail_from = value;
-  else if (name == "threads") s.threads = static_cast<int>(parse_int(flag, value, 1, 1024));
-  else if (name == "access-log") s.access_log = parse_switch(flag, value);
+    if (value == "required")
+      s.smtp_require_tls = true;
+    else if (value == "optional")
+      s.smtp_require_tls = false;
+    else
+      throw UsageError(flag + ": expected required or optional");
+  } else if (name == "mail-from")
+    s.mail_from = value;
+  else if (name == "threads")
+    s.threads = static_cast<int>(parse_int(flag, value, 1, 1024));
+  else if (name == "access-log")
+    s.access_log = parse_switch(flag, value);
   else if (name == "password-hash-cost") {
     if (value != "interactive" && value != "moderate" && value != "min") {
       throw UsageError(flag + ": expected interactive, moderate or min");
     }
     s.password_hash_cost = value;
-  }
-  else if (name == "code-lifetime") s.code_lifetime = parse_int(flag, value, 1, 7 * 86400);
-  else if (name == "code-attempts") s.code_max_attempts = static_cast<int>(parse_int(flag, value, 1, 100));
-  else if (name == "code-mails-per-hour") s.code_mails_per_hour = static_cast<int>(parse_int(flag, value, 0, 10000));
-  else if (name == "login-account-failures") s.login_account_failures = static_cast<int>(parse_int(flag, value, 0, 100000));
-  else if (name == "login-address-failures") s.login_address_failures = static_cast<int>(parse_int(flag, value, 0, 1000000));
-  else if (name == "login-window") s.login_window = parse_int(flag, value, 1, 86400);
-  else if (name == "max-body-bytes") s.max_body_bytes = static_cast<std::size_t>(parse_int(flag, value, 1024, 1LL << 34));
-  else if (name == "max-picture-bytes") s.max_picture_bytes = static_cast<std::uint64_t>(parse_int(flag, value, 1024, 1LL << 32));
-  else if (name == "max-document-bytes") s.max_document_bytes = static_cast<std::uint64_t>(parse_int(flag, value, 1024, 1LL << 32));
-  else if (name == "media-cache") s.media_cache = value;
-  else if (name == "ffmpeg") s.ffmpeg = value;
-  else return false;
+  } else if (name == "code-lifetime")
+    s.code_lifetime = parse_int(flag, value, 1, 7 * 86400);
+  else if (name == "code-attempts")
+    s.code_max_attempts = static_cast<int>(parse_int(flag, value, 1, 100));
+  else if (name == "code-mails-per-hour")
+    s.code_mails_per_hour = static_cast<int>(parse_int(flag, value, 0, 10000));
+  else if (name == "login-account-failures")
+    s.login_account_failures = static_cast<int>(parse_int(flag, value, 0, 100000));
+  else if (name == "login-address-failures")
+    s.login_address_failures = static_cast<int>(parse_int(flag, value, 0, 1000000));
+  else if (name == "login-window")
+    s.login_window = parse_int(flag, value, 1, 86400);
+  else if (name == "max-body-bytes")
+    s.max_body_bytes = static_cast<std::size_t>(parse_int(flag, value, 1024, 1LL << 34));
+  else if (name == "max-picture-bytes")
+    s.max_picture_bytes = static_cast<std::uint64_t>(parse_int(flag, value, 1024, 1LL << 32));
+  else if (name == "max-document-bytes")
+    s.max_document_bytes = static_cast<std::uint64_t>(parse_int(flag, value, 1024, 1LL << 32));
+  else if (name == "media-cache")
+    s.media_cache = value;
+  else if (name == "ffmpeg")
+    s.ffmpeg = value;
+  else
+    return false;
   return true;
 }
 
-bool takes_no_value(const std::string &name) {
+bool takes_no_value(const std::string& name) {
   return name == "staff" || name == "unverified" || name == "help";
 }
 
@@ -126,10 +155,10 @@ std::uint64_t Settings::max_upload_bytes() const {
 
 std::filesystem::path Settings::media_cache_dir() const {
   if (!media_cache.empty()) return media_cache;
-  if (const char *xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg == '/') {
+  if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg == '/') {
     return std::filesystem::path(xdg) / "tizavel-server";
   }
-  if (const char *home = std::getenv("HOME"); home && *home == '/') {
+  if (const char* home = std::getenv("HOME"); home && *home == '/') {
     return std::filesystem::path(home) / ".cache" / "tizavel-server";
   }
   return std::filesystem::temp_directory_path() / "tizavel-server-cache";
@@ -142,7 +171,8 @@ void Settings::validate() const {
   if (!token_key.empty() && token_key.size() < 32) {
     throw std::invalid_argument("the token key must have at least 32 characters");
   }
-  if (!smtp_url.empty() && smtp_url.rfind("smtp://", 0) != 0 && smtp_url.rfind("smtps://", 0) != 0) {
+  if (!smtp_url.empty() && smtp_url.rfind("smtp://", 0) != 0 &&
+      smtp_url.rfind("smtps://", 0) != 0) {
     throw std::invalid_argument("the SMTP URL must begin with smtp:// or smtps://");
   }
   if (seed == "bench-users" && seed_count <= 0) {
@@ -150,7 +180,7 @@ void Settings::validate() const {
   }
 }
 
-void load_settings_file(const std::filesystem::path &file, Settings &s) {
+void load_settings_file(const std::filesystem::path& file, Settings& s) {
   std::ifstream in(file);
   if (!in) throw UsageError("cannot read settings file " + file.string());
   std::stringstream buffer;
@@ -159,16 +189,16 @@ void load_settings_file(const std::filesystem::path &file, Settings &s) {
   if (j.is_discarded() || !j.is_object()) {
     throw UsageError("settings file " + file.string() + " is not a JSON object");
   }
-  for (auto &[key, value] : j.items()) {
+  for (auto& [key, value] : j.items()) {
     // Keys are the flag names; "_" may stand for "-".
     std::string name = key;
-    for (auto &c : name) {
+    for (auto& c : name) {
       if (c == '_') c = '-';
     }
     if (name == "cors-origins") name = "cors-origin";
     std::vector<std::string> values;
     if (value.is_array() && name == "cors-origin") {
-      for (auto &v : value) {
+      for (auto& v : value) {
         if (!v.is_string()) throw UsageError("settings file: cors_origins must hold texts");
         values.push_back(v.get<std::string>());
       }
@@ -181,7 +211,7 @@ void load_settings_file(const std::filesystem::path &file, Settings &s) {
     } else {
       throw UsageError("settings file: unsupported value for \"" + key + "\"");
     }
-    for (const auto &v : values) {
+    for (const auto& v : values) {
       std::string text = v;
       // A relative data folder is taken from the settings file's folder.
       if ((name == "data" || name == "media-cache") && std::filesystem::path(v).is_relative()) {
@@ -192,7 +222,7 @@ void load_settings_file(const std::filesystem::path &file, Settings &s) {
   }
 }
 
-Command parse_command_line(int argc, const char *const argv[]) {
+Command parse_command_line(int argc, const char* const argv[]) {
   Command cmd;
   std::vector<std::string> args(argv + 1, argv + argc);
   std::size_t i = 0;
@@ -209,7 +239,7 @@ Command parse_command_line(int argc, const char *const argv[]) {
     }
   }
   for (; i < args.size(); ++i) {
-    const std::string &arg = args[i];
+    const std::string& arg = args[i];
     if (arg.rfind("--", 0) != 0) throw UsageError("unexpected argument \"" + arg + "\"");
     std::string name = arg.substr(2);
     std::optional<std::string> value;
@@ -233,24 +263,43 @@ Command parse_command_line(int argc, const char *const argv[]) {
       continue;
     }
     if (cmd.kind == Command::Kind::CreateUser) {
-      auto &u = cmd.user;
-      if (name == "username") { u.username = *value; continue; }
-      if (name == "email") { u.email = *value; continue; }
-      if (name == "nombre") { u.nombre = *value; continue; }
-      if (name == "apellido") { u.apellido = *value; continue; }
-      if (name == "staff") { u.staff = true; continue; }
-      if (name == "unverified") { u.unverified = true; continue; }
+      auto& u = cmd.user;
+      if (name == "username") {
+        u.username = *value;
+        continue;
+      }
+      if (name == "email") {
+        u.email = *value;
+        continue;
+      }
+      if (name == "nombre") {
+        u.nombre = *value;
+        continue;
+      }
+      if (name == "apellido") {
+        u.apellido = *value;
+        continue;
+      }
+      if (name == "staff") {
+        u.staff = true;
+        continue;
+      }
+      if (name == "unverified") {
+        u.unverified = true;
+        continue;
+      }
     }
     if (takes_no_value(name) || !apply(cmd.settings, name, *value)) {
       throw UsageError("unknown option --" + name);
     }
   }
-  if (cmd.kind == Command::Kind::CreateUser && (cmd.user.username.empty() || cmd.user.email.empty())) {
+  if (cmd.kind == Command::Kind::CreateUser &&
+      (cmd.user.username.empty() || cmd.user.email.empty())) {
     throw UsageError("create-user needs --username and --email");
   }
   try {
     cmd.settings.validate();
-  } catch (const std::invalid_argument &e) {
+  } catch (const std::invalid_argument& e) {
     throw UsageError(e.what());
   }
   return cmd;

@@ -22,8 +22,8 @@ struct Settings {
   std::int64_t refresh_lifetime = 7 * 24 * 3600;
   std::int64_t refresh_grace = 60;
   std::string demo_password;
-  std::string seed;                        // "", "demo" or "bench-users"
-  std::int64_t seed_count = 0;             // accounts for "bench-users"
+  std::string seed;             // "", "demo" or "bench-users"
+  std::int64_t seed_count = 0;  // accounts for "bench-users"
   std::string smtp_url;
   std::string smtp_user;
   std::string smtp_password_file;
@@ -78,8 +78,8 @@ struct Command {
 };
 
 // Throws UsageError for unknown flags or bad values.
-Command parse_command_line(int argc, const char *const argv[]);
-void load_settings_file(const std::filesystem::path &file, Settings &s);
+Command parse_command_line(int argc, const char* const argv[]);
+void load_settings_file(const std::filesystem::path& file, Settings& s);
 std::string usage_text();
 
 }  // namespace tizavel

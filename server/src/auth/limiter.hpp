@@ -15,9 +15,9 @@ class FailureLimiter {
   FailureLimiter(int max_failures, std::int64_t window_s);
 
   // True while the key has max_failures failures within the window.
-  bool blocked(const std::string &key, std::int64_t now);
-  void record_failure(const std::string &key, std::int64_t now);
-  void reset(const std::string &key);
+  bool blocked(const std::string& key, std::int64_t now);
+  void record_failure(const std::string& key, std::int64_t now);
+  void reset(const std::string& key);
 
  private:
   void prune_locked(std::int64_t now);

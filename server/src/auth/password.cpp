@@ -15,8 +15,7 @@ std::optional<HashCost> parse_hash_cost(std::string_view name) {
   return std::nullopt;
 }
 
-PasswordHasher::PasswordHasher(HashCost cost, int parallel)
-    : slots_(std::clamp(parallel, 1, 64)) {
+PasswordHasher::PasswordHasher(HashCost cost, int parallel) : slots_(std::clamp(parallel, 1, 64)) {
   if (sodium_init() < 0) throw std::runtime_error("libsodium could not be initialised");
   switch (cost) {
     case HashCost::Interactive:

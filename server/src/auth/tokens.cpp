@@ -1,11 +1,11 @@
 #include "auth/tokens.hpp"
 
-#include "auth/base64url.hpp"
-#include "util/text.hpp"
-
 #include <sodium.h>
 
 #include <stdexcept>
+
+#include "auth/base64url.hpp"
+#include "util/text.hpp"
 
 namespace tizavel::auth {
 
@@ -16,16 +16,16 @@ const std::string kHeader = base64url_encode(R"({"alg":"HS256","typ":"JWT"})");
 std::string hmac_sha256(std::string_view key, std::string_view message) {
   crypto_auth_hmacsha256_state state;
   unsigned char mac[crypto_auth_hmacsha256_BYTES];
-  crypto_auth_hmacsha256_init(&state, reinterpret_cast<const unsigned char *>(key.data()),
+  crypto_auth_hmacsha256_init(&state, reinterpret_cast<const unsigned char*>(key.data()),
                               key.size());
-  crypto_auth_hmacsha256_update(&state, reinterpret_cast<const unsigned char *>(message.data()),
+  crypto_auth_hmacsha256_update(&state, reinterpret_cast<const unsigned char*>(message.data()),
                                 message.size());
   crypto_auth_hmacsha256_final(&state, mac);
-  return std::string(reinterpret_cast<const char *>(mac), sizeof mac);
+  return std::string(reinterpret_cast<const char*>(mac), sizeof mac);
 }
 
 template <typename T>
-std::optional<T> member(const nlohmann::json &j, const char *name) {
+std::optional<T> member(const nlohmann::json& j, const char* name) {
   auto it = j.find(name);
   if (it == j.end()) return std::nullopt;
   if constexpr (std::is_same_v<T, std::string>) {
@@ -39,9 +39,8 @@ std::optional<T> member(const nlohmann::json &j, const char *name) {
 }
 
 // Common checks: type, expiry and the members both kinds carry.
-bool read_common(const nlohmann::json &p, const char *type, std::int64_t now,
-                 std::int64_t &user_id, std::string &sid, std::string &jti, std::int64_t &iat,
-                 std::int64_t &exp) {
+bool read_common(const nlohmann::json& p, const char* type, std::int64_t now, std::int64_t& user_id,
+                 std::string& sid, std::string& jti, std::int64_t& iat, std::int64_t& exp) {
   if (!p.is_object()) return false;
   auto token_type = member<std::string>(p, "token_type");
   auto uid = member<std::int64_t>(p, "user_id");
@@ -72,7 +71,7 @@ TokenSigner::TokenSigner(std::string key) : key_(std::move(key)) {
   if (key_.size() < 32) throw std::invalid_argument("the token key must have at least 32 bytes");
 }
 
-std::string TokenSigner::sign(const nlohmann::json &payload) const {
+std::string TokenSigner::sign(const nlohmann::json& payload) const {
   std::string signing_input = kHeader + "." + base64url_encode(payload.dump());
   return signing_input + "." + base64url_encode(hmac_sha256(key_, signing_input));
 }
@@ -108,10 +107,10 @@ std::optional<nlohmann::json> TokenSigner::verify(std::string_view token) const 
 
 std::string TokenSigner::hmac_hex(std::string_view message) const {
   auto mac = hmac_sha256(key_, message);
-  return text::to_hex(reinterpret_cast<const unsigned char *>(mac.data()), mac.size());
+  return text::to_hex(reinterpret_cast<const unsigned char*>(mac.data()), mac.size());
 }
 
-std::string issue_access(const TokenSigner &signer, const AccessClaims &c) {
+std::string issue_access(const TokenSigner& signer, const AccessClaims& c) {
   return signer.sign({{"token_type", "access"},
                       {"exp", c.exp},
                       {"iat", c.iat},
@@ -122,7 +121,7 @@ std::string issue_access(const TokenSigner &signer, const AccessClaims &c) {
                       {"sid", c.sid}});
 }
 
-std::string issue_refresh(const TokenSigner &signer, const RefreshClaims &c) {
+std::string issue_refresh(const TokenSigner& signer, const RefreshClaims& c) {
   return signer.sign({{"token_type", "refresh"},
                       {"exp", c.exp},
                       {"iat", c.iat},
@@ -131,7 +130,7 @@ std::string issue_refresh(const TokenSigner &signer, const RefreshClaims &c) {
                       {"sid", c.sid}});
 }
 
-std::optional<AccessClaims> read_access(const TokenSigner &signer, std::string_view token,
+std::optional<AccessClaims> read_access(const TokenSigner& signer, std::string_view token,
                                         std::int64_t now) {
   auto payload = signer.verify(token);
   if (!payload) return std::nullopt;
@@ -147,7 +146,7 @@ std::optional<AccessClaims> read_access(const TokenSigner &signer, std::string_v
   return c;
 }
 
-std::optional<RefreshClaims> read_refresh(const TokenSigner &signer, std::string_view token,
+std::optional<RefreshClaims> read_refresh(const TokenSigner& signer, std::string_view token,
                                           std::int64_t now) {
   auto payload = signer.verify(token);
   if (!payload) return std::nullopt;

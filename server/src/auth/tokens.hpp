@@ -3,9 +3,8 @@
 // libraries read. Access tokens authorise requests; refresh tokens renew a
 // session and are also tracked in the store.
 
-#include <nlohmann/json.hpp>
-
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,7 +18,7 @@ class TokenSigner {
  public:
   explicit TokenSigner(std::string key);
 
-  std::string sign(const nlohmann::json &payload) const;
+  std::string sign(const nlohmann::json& payload) const;
   // The payload when the header is exactly HS256 and the signature matches;
   // no claim is checked here.
   std::optional<nlohmann::json> verify(std::string_view token) const;
@@ -48,13 +47,13 @@ struct RefreshClaims {
   std::int64_t exp = 0;
 };
 
-std::string issue_access(const TokenSigner &signer, const AccessClaims &claims);
-std::string issue_refresh(const TokenSigner &signer, const RefreshClaims &claims);
+std::string issue_access(const TokenSigner& signer, const AccessClaims& claims);
+std::string issue_refresh(const TokenSigner& signer, const RefreshClaims& claims);
 
 // Verified, of the right type, well formed and not expired at `now` (seconds).
-std::optional<AccessClaims> read_access(const TokenSigner &signer, std::string_view token,
+std::optional<AccessClaims> read_access(const TokenSigner& signer, std::string_view token,
                                         std::int64_t now);
-std::optional<RefreshClaims> read_refresh(const TokenSigner &signer, std::string_view token,
+std::optional<RefreshClaims> read_refresh(const TokenSigner& signer, std::string_view token,
                                           std::int64_t now);
 
 }  // namespace tizavel::auth

@@ -1,8 +1,5 @@
 #include "files/uploads.hpp"
 
-#include "http/json.hpp"
-#include "util/text.hpp"
-
 #include <fcntl.h>
 #include <sodium.h>
 #include <unistd.h>
@@ -12,11 +9,14 @@
 #include <cstring>
 #include <system_error>
 
+#include "http/json.hpp"
+#include "util/text.hpp"
+
 namespace tizavel::files {
 
 namespace {
 
-constexpr std::size_t kHeadBytes = 4096;        // enough to recognise any accepted type
+constexpr std::size_t kHeadBytes = 4096;          // enough to recognise any accepted type
 constexpr std::size_t kMaxTextBytes = 64 * 1024;  // one text part
 
 std::string random_hex(std::size_t bytes) {
@@ -33,21 +33,23 @@ bool starts_with(std::string_view s, std::string_view prefix) {
 bool starts_with_nocase(std::string_view s, std::string_view prefix) {
   if (s.size() < prefix.size()) return false;
   for (std::size_t i = 0; i < prefix.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(s[i])) != std::tolower(static_cast<unsigned char>(prefix[i]))) {
+    if (std::tolower(static_cast<unsigned char>(s[i])) !=
+        std::tolower(static_cast<unsigned char>(prefix[i]))) {
       return false;
     }
   }
   return true;
 }
 
-void skip_blanks(std::string_view &s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r' || s.front() == '\n')) {
+void skip_blanks(std::string_view& s) {
+  while (!s.empty() &&
+         (s.front() == ' ' || s.front() == '\t' || s.front() == '\r' || s.front() == '\n')) {
     s.remove_prefix(1);
   }
 }
 
 // Skips past `end`; false when it does not occur.
-bool skip_past(std::string_view &s, std::string_view end) {
+bool skip_past(std::string_view& s, std::string_view end) {
   auto at = s.find(end);
   if (at == std::string_view::npos) return false;
   s.remove_prefix(at + end.size());
@@ -92,26 +94,29 @@ void write_all(int fd, std::string_view bytes) {
 }
 
 // A new empty file in `dir` with a random name.
-std::pair<int, std::filesystem::path> create_partial(const std::filesystem::path &dir) {
+std::pair<int, std::filesystem::path> create_partial(const std::filesystem::path& dir) {
   for (int attempt = 0; attempt < 5; ++attempt) {
     auto path = dir / (random_hex(16) + ".part");
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0640);
     if (fd >= 0) return {fd, path};
     if (errno != EEXIST) break;
   }
-  throw std::system_error(errno, std::generic_category(), "cannot create a file in " + dir.string());
+  throw std::system_error(errno, std::generic_category(),
+                          "cannot create a file in " + dir.string());
 }
 
 // Links `from` under a new stored name in `dir` (never replacing a file);
 // answers the new path.
-std::filesystem::path link_as_stored(const std::filesystem::path &from, const std::filesystem::path &dir,
-                                     std::string_view uploaded, std::string_view ext) {
+std::filesystem::path link_as_stored(const std::filesystem::path& from,
+                                     const std::filesystem::path& dir, std::string_view uploaded,
+                                     std::string_view ext) {
   for (int attempt = 0; attempt < 5; ++attempt) {
     auto path = dir / stored_name(uploaded, ext);
     if (::link(from.c_str(), path.c_str()) == 0) return path;
     if (errno != EEXIST) break;
   }
-  throw std::system_error(errno, std::generic_category(), "cannot store an upload in " + dir.string());
+  throw std::system_error(errno, std::generic_category(),
+                          "cannot store an upload in " + dir.string());
 }
 
 }  // namespace
@@ -157,8 +162,8 @@ bool is_safe_name(std::string_view name) {
   if (name.empty() || name.size() > 160) return false;
   if (!std::isalnum(static_cast<unsigned char>(name.front()))) return false;
   for (unsigned char c : name) {
-    bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
-              c == '_' || c == '-';
+    bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+              c == '.' || c == '_' || c == '-';
     if (!ok) return false;
   }
   return name.find("..") == std::string_view::npos;
@@ -188,8 +193,8 @@ std::optional<std::filesystem::path> Uploads::file_of(std::string_view path) con
   return dir_ / std::string(name);
 }
 
-void Uploads::remove(const std::vector<std::string> &paths) const noexcept {
-  for (const auto &p : paths) {
+void Uploads::remove(const std::vector<std::string>& paths) const noexcept {
+  for (const auto& p : paths) {
     if (auto file = file_of(p)) {
       std::error_code ec;
       std::filesystem::remove(*file, ec);
@@ -199,12 +204,13 @@ void Uploads::remove(const std::vector<std::string> &paths) const noexcept {
 
 void Uploads::clear_partials() const {
   std::error_code ec;
-  for (const auto &e : std::filesystem::directory_iterator(partial_dir(), ec)) {
+  for (const auto& e : std::filesystem::directory_iterator(partial_dir(), ec)) {
     std::filesystem::remove(e.path(), ec);
   }
 }
 
-std::string Uploads::store(std::string_view name_hint, std::string_view ext, std::string_view bytes) const {
+std::string Uploads::store(std::string_view name_hint, std::string_view ext,
+                           std::string_view bytes) const {
   auto [fd, partial] = create_partial(partial_dir());
   try {
     write_all(fd, bytes);
@@ -221,7 +227,7 @@ std::string Uploads::store(std::string_view name_hint, std::string_view ext, std
   }
 }
 
-UploadForm::UploadForm(const Uploads &uploads, std::vector<std::string> text_fields,
+UploadForm::UploadForm(const Uploads& uploads, std::vector<std::string> text_fields,
                        std::vector<std::pair<std::string, Kind>> file_fields, UploadLimits limits)
     : uploads_(uploads),
       text_fields_(std::move(text_fields)),
@@ -231,7 +237,7 @@ UploadForm::UploadForm(const Uploads &uploads, std::vector<std::string> text_fie
 UploadForm::~UploadForm() {
   discard_current();
   std::error_code ec;
-  for (const auto &f : files_) {
+  for (const auto& f : files_) {
     std::filesystem::remove(f.partial, ec);
     if (!kept_ && !f.placed.empty()) std::filesystem::remove(f.placed, ec);
   }
@@ -247,11 +253,11 @@ void UploadForm::discard_current() noexcept {
   }
 }
 
-std::string UploadForm::label(const std::string &field, Kind kind) const {
+std::string UploadForm::label(const std::string& field, Kind kind) const {
   return kind == Kind::Picture ? "La imagen «" + field + "»" : "El documento «" + field + "»";
 }
 
-void UploadForm::begin(const http::FormPart &part) {
+void UploadForm::begin(const http::FormPart& part) {
   mode_ = Mode::Skip;
   field_ = part.name;
   filename_ = part.filename;
@@ -263,10 +269,11 @@ void UploadForm::begin(const http::FormPart &part) {
     return;
   }
   auto file = std::find_if(file_fields_.begin(), file_fields_.end(),
-                           [&](const auto &f) { return f.first == part.name; });
+                           [&](const auto& f) { return f.first == part.name; });
   // A file field sent as text (no file name), or sent twice: ignored.
   if (file == file_fields_.end() || part.filename.empty()) return;
-  bool seen = std::any_of(files_.begin(), files_.end(), [&](const auto &f) { return f.field == part.name; });
+  bool seen = std::any_of(files_.begin(), files_.end(),
+                          [&](const auto& f) { return f.field == part.name; });
   if (seen) return;
   kind_ = file->second;
   auto [fd, path] = create_partial(uploads_.partial_dir());
@@ -289,8 +296,9 @@ void UploadForm::data(std::string_view bytes) {
       discard_current();
       mode_ = Mode::Skip;
       auto mb = std::to_string(limit / (1024 * 1024));
-      throw http::too_large(label(field_, kind_) + " supera el tamaño máximo de " +
-                            (limit >= 1024 * 1024 ? mb + " MB." : std::to_string(limit) + " bytes."));
+      throw http::too_large(
+          label(field_, kind_) + " supera el tamaño máximo de " +
+          (limit >= 1024 * 1024 ? mb + " MB." : std::to_string(limit) + " bytes."));
     }
     if (buffer_.size() < kHeadBytes) buffer_.append(bytes.substr(0, kHeadBytes - buffer_.size()));
     write_all(fd_, bytes);
@@ -329,7 +337,7 @@ void UploadForm::end() {
   partial_.clear();
 }
 
-std::optional<std::string> UploadForm::text(const std::string &field) const {
+std::optional<std::string> UploadForm::text(const std::string& field) const {
   auto it = texts_.find(field);
   if (it == texts_.end()) return std::nullopt;
   return it->second;
@@ -337,7 +345,7 @@ std::optional<std::string> UploadForm::text(const std::string &field) const {
 
 std::map<std::string, std::string> UploadForm::place() {
   std::map<std::string, std::string> paths;
-  for (auto &f : files_) {
+  for (auto& f : files_) {
     if (f.placed.empty()) {
       f.placed = link_as_stored(f.partial, uploads_.dir(), f.uploaded_name, f.ext);
       std::error_code ec;

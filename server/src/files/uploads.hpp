@@ -5,8 +5,6 @@
 // are published as "/media/<name>". The random part makes a document's
 // address unguessable: it is handed out only to those who may read the class.
 
-#include "http/service.hpp"
-
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -14,6 +12,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "http/service.hpp"
 
 namespace tizavel::files {
 
@@ -42,12 +42,12 @@ class Uploads {
   // Creates the folder (and its folder of partial uploads) when missing.
   explicit Uploads(std::filesystem::path dir);
 
-  const std::filesystem::path &dir() const { return dir_; }
+  const std::filesystem::path& dir() const { return dir_; }
   std::filesystem::path partial_dir() const { return dir_ / ".partial"; }
   // The file behind a path "/media/<name>"; nullopt for any other text.
   std::optional<std::filesystem::path> file_of(std::string_view path) const;
   // Deletes the files behind stored paths; other texts are ignored.
-  void remove(const std::vector<std::string> &paths) const noexcept;
+  void remove(const std::vector<std::string>& paths) const noexcept;
   // Drops uploads that an interrupted request left half-written.
   void clear_partials() const;
   // Stores bytes made by the server itself (demo media); answers the path.
@@ -67,18 +67,18 @@ struct UploadLimits {
 // leaves nothing behind. Parts of other names are read and dropped.
 class UploadForm : public http::FormReceiver {
  public:
-  UploadForm(const Uploads &uploads, std::vector<std::string> text_fields,
+  UploadForm(const Uploads& uploads, std::vector<std::string> text_fields,
              std::vector<std::pair<std::string, Kind>> file_fields, UploadLimits limits);
   ~UploadForm() override;
-  UploadForm(const UploadForm &) = delete;
-  UploadForm &operator=(const UploadForm &) = delete;
+  UploadForm(const UploadForm&) = delete;
+  UploadForm& operator=(const UploadForm&) = delete;
 
-  void begin(const http::FormPart &part) override;
+  void begin(const http::FormPart& part) override;
   void data(std::string_view bytes) override;
   void end() override;
 
   // The text of a field (valid UTF-8); nullopt when the form did not carry it.
-  std::optional<std::string> text(const std::string &field) const;
+  std::optional<std::string> text(const std::string& field) const;
   // Moves the received files to their stored names; answers each one's
   // path by field name. Until keep(), they are removed with the form.
   std::map<std::string, std::string> place();
@@ -96,9 +96,9 @@ class UploadForm : public http::FormReceiver {
   enum class Mode { Skip, Text, File };
 
   void discard_current() noexcept;
-  std::string label(const std::string &field, Kind kind) const;
+  std::string label(const std::string& field, Kind kind) const;
 
-  const Uploads &uploads_;
+  const Uploads& uploads_;
   std::vector<std::string> text_fields_;
   std::vector<std::pair<std::string, Kind>> file_fields_;
   UploadLimits limits_;

@@ -7,12 +7,12 @@ namespace tizavel::http {
 ApiError::ApiError(int status, std::string message)
     : status_(status), message_(std::move(message)), body_({{"detail", message_}}) {}
 
-ApiError &ApiError::also_as(const char *member) {
+ApiError& ApiError::also_as(const char* member) {
   body_[member] = message_;
   return *this;
 }
 
-ApiError &ApiError::with_header(std::string name, std::string value) {
+ApiError& ApiError::with_header(std::string name, std::string value) {
   headers_.emplace_back(std::move(name), std::move(value));
   return *this;
 }
@@ -22,7 +22,7 @@ ApiError not_found(std::string message) { return ApiError(404, std::move(message
 ApiError forbidden(std::string message) { return ApiError(403, std::move(message)); }
 ApiError too_large(std::string message) { return ApiError(413, std::move(message)); }
 
-json parse_object(const std::string &body) {
+json parse_object(const std::string& body) {
   if (text::trim(body).empty()) throw bad_request("La petición no trae un cuerpo JSON.");
   auto j = json::parse(body, nullptr, false);
   if (j.is_discarded()) throw bad_request("El cuerpo de la petición no es JSON válido.");
@@ -30,7 +30,7 @@ json parse_object(const std::string &body) {
   return j;
 }
 
-std::string required_text(const json &body, const char *field, std::size_t max_chars) {
+std::string required_text(const json& body, const char* field, std::size_t max_chars) {
   auto it = body.find(field);
   std::string name = field;
   if (it == body.end() || it->is_null()) {
@@ -46,7 +46,7 @@ std::string required_text(const json &body, const char *field, std::size_t max_c
   return value;
 }
 
-void append_json_string(std::string &out, std::string_view text) {
+void append_json_string(std::string& out, std::string_view text) {
   static constexpr char hex[] = "0123456789abcdef";
   out += '"';
   std::size_t plain = 0;
@@ -56,13 +56,27 @@ void append_json_string(std::string &out, std::string_view text) {
     out.append(text.substr(plain, i - plain));
     plain = i + 1;
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\b':
+        out += "\\b";
+        break;
+      case '\f':
+        out += "\\f";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
       default:
         out += "\\u00";
         out += hex[c >> 4];
@@ -73,6 +87,6 @@ void append_json_string(std::string &out, std::string_view text) {
   out += '"';
 }
 
-std::string dump(const json &j) { return j.dump(-1, ' ', false, json::error_handler_t::replace); }
+std::string dump(const json& j) { return j.dump(-1, ' ', false, json::error_handler_t::replace); }
 
 }  // namespace tizavel::http

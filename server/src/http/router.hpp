@@ -17,7 +17,7 @@ template <typename Target>
 class Router {
  public:
   struct Match {
-    const Target *target = nullptr;
+    const Target* target = nullptr;
     std::vector<std::string> params;
     std::vector<std::string> allowed;  // methods of the address when the method is wrong
   };
@@ -32,7 +32,7 @@ class Router {
     Match m;
     if (method == "HEAD") method = "GET";
     auto segments = split_path(path);
-    for (const auto &route : routes_) {
+    for (const auto& route : routes_) {
       std::vector<std::string> params;
       if (!fits(route, segments, params)) continue;
       if (route.method == method) {
@@ -49,13 +49,13 @@ class Router {
   struct Entry {
     std::string method;
     std::string pattern;
-    const Target *target;
+    const Target* target;
   };
   std::vector<Entry> entries() const {
     std::vector<Entry> out;
-    for (const auto &r : routes_) {
+    for (const auto& r : routes_) {
       std::string p;
-      for (const auto &s : r.segments) p += "/" + s;
+      for (const auto& s : r.segments) p += "/" + s;
       out.push_back({r.method, p, &r.target});
     }
     return out;
@@ -68,11 +68,11 @@ class Router {
     Target target;
   };
 
-  static bool fits(const Route &route, const std::vector<std::string_view> &segments,
-                   std::vector<std::string> &params) {
+  static bool fits(const Route& route, const std::vector<std::string_view>& segments,
+                   std::vector<std::string>& params) {
     if (route.segments.size() != segments.size()) return false;
     for (std::size_t i = 0; i < segments.size(); ++i) {
-      const auto &want = route.segments[i];
+      const auto& want = route.segments[i];
       if (want.size() > 2 && want.front() == '{' && want.back() == '}') {
         if (segments[i].empty()) return false;
         params.emplace_back(segments[i]);

@@ -1,7 +1,5 @@
 #include "http/service.hpp"
 
-#include "util/time.hpp"
-
 #include <fcntl.h>
 #include <httplib.h>
 #include <sys/socket.h>
@@ -13,19 +11,21 @@
 #include <iostream>
 #include <mutex>
 
+#include "util/time.hpp"
+
 namespace tizavel::http {
 
-Request::Request(const httplib::Request &r, const httplib::ContentReader *reader,
+Request::Request(const httplib::Request& r, const httplib::ContentReader* reader,
                  std::size_t max_body_bytes, std::uint64_t max_stream_bytes)
     : r_(r), reader_(reader), max_body_(max_body_bytes), max_stream_(max_stream_bytes) {}
 
-const std::string &Request::method() const { return r_.method; }
-const std::string &Request::path() const { return r_.path; }
-const std::string &Request::remote_addr() const { return r_.remote_addr; }
+const std::string& Request::method() const { return r_.method; }
+const std::string& Request::path() const { return r_.path; }
+const std::string& Request::remote_addr() const { return r_.remote_addr; }
 
 bool Request::is_form() const { return r_.is_multipart_form_data(); }
 
-const std::string &Request::body() {
+const std::string& Request::body() {
   if (!reader_) return r_.body;
   if (consumed_) return body_;
   if (is_form()) {
@@ -35,7 +35,7 @@ const std::string &Request::body() {
   consumed_ = true;
   bool over = false;
   std::uint64_t total = 0;
-  bool ok = (*reader_)([&](const char *data, std::size_t n) {
+  bool ok = (*reader_)([&](const char* data, std::size_t n) {
     total += n;
     // Past the limit the rest is still read (and dropped), so that the
     // refusal reaches a client that is still sending.
@@ -51,7 +51,7 @@ const std::string &Request::body() {
   return body_;
 }
 
-void Request::read_form(FormReceiver &receiver) {
+void Request::read_form(FormReceiver& receiver) {
   if (!reader_ || !is_form()) {
     drain();
     throw bad_request("Envía los datos como formulario multipart/form-data.");
@@ -63,7 +63,7 @@ void Request::read_form(FormReceiver &receiver) {
   std::exception_ptr error;
   bool open = false;
   std::uint64_t total = 0;
-  auto guarded = [&](auto &&step) {
+  auto guarded = [&](auto&& step) {
     if (error) return;
     try {
       step();
@@ -72,7 +72,7 @@ void Request::read_form(FormReceiver &receiver) {
     }
   };
   bool ok = (*reader_)(
-      [&](const httplib::MultipartFormData &part) {
+      [&](const httplib::MultipartFormData& part) {
         guarded([&] {
           if (open) receiver.end();
           open = false;
@@ -81,7 +81,7 @@ void Request::read_form(FormReceiver &receiver) {
         });
         return true;
       },
-      [&](const char *data, std::size_t n) {
+      [&](const char* data, std::size_t n) {
         total += n;
         guarded([&] { receiver.data({data, n}); });
         return total <= max_stream_;
@@ -96,19 +96,19 @@ void Request::drain() {
   if (!reader_ || consumed_) return;
   consumed_ = true;
   std::uint64_t total = 0;
-  auto drop = [&](const char *, std::size_t n) {
+  auto drop = [&](const char*, std::size_t n) {
     total += n;
     return total <= max_stream_;
   };
   if (is_form()) {
-    (*reader_)([](const httplib::MultipartFormData &) { return true; }, drop);
+    (*reader_)([](const httplib::MultipartFormData&) { return true; }, drop);
   } else {
     (*reader_)(drop);
   }
 }
-std::string Request::header(const std::string &name) const { return r_.get_header_value(name); }
+std::string Request::header(const std::string& name) const { return r_.get_header_value(name); }
 
-std::optional<std::string> Request::query(const std::string &name) const {
+std::optional<std::string> Request::query(const std::string& name) const {
   auto it = r_.params.find(name);
   if (it == r_.params.end()) return std::nullopt;
   return it->second;
@@ -123,18 +123,26 @@ class Server : public httplib::Server {
   void widen_backlog() { ::listen(svr_sock_, SOMAXCONN); }
 };
 
-const char *kJsonType = "application/json; charset=utf-8";
+const char* kJsonType = "application/json; charset=utf-8";
 
 std::string reason_for(int status) {
   switch (status) {
-    case 400: return "Petición mal formada.";
-    case 404: return "No encontrado.";
-    case 405: return "Método no permitido.";
-    case 413: return "El cuerpo de la petición es demasiado grande.";
-    case 414: return "La dirección es demasiado larga.";
-    case 416: return "Rango no válido.";
-    case 431: return "Las cabeceras son demasiado grandes.";
-    default: return status >= 500 ? "Error interno del servidor." : "Petición no válida.";
+    case 400:
+      return "Petición mal formada.";
+    case 404:
+      return "No encontrado.";
+    case 405:
+      return "Método no permitido.";
+    case 413:
+      return "El cuerpo de la petición es demasiado grande.";
+    case 414:
+      return "La dirección es demasiado larga.";
+    case 416:
+      return "Rango no válido.";
+    case 431:
+      return "Las cabeceras son demasiado grandes.";
+    default:
+      return status >= 500 ? "Error interno del servidor." : "Petición no válida.";
   }
 }
 
@@ -147,7 +155,7 @@ struct ByteRange {
   bool satisfiable = true;
 };
 
-std::optional<ByteRange> single_range(const std::string &header, std::uint64_t size) {
+std::optional<ByteRange> single_range(const std::string& header, std::uint64_t size) {
   const std::string prefix = "bytes=";
   if (header.rfind(prefix, 0) != 0) return std::nullopt;
   std::string_view spec(header);
@@ -155,7 +163,7 @@ std::optional<ByteRange> single_range(const std::string &header, std::uint64_t s
   if (spec.find(',') != std::string_view::npos) return std::nullopt;
   auto dash = spec.find('-');
   if (dash == std::string_view::npos) return std::nullopt;
-  auto number = [](std::string_view t, std::uint64_t &out) {
+  auto number = [](std::string_view t, std::uint64_t& out) {
     if (t.empty()) return false;
     auto [ptr, ec] = std::from_chars(t.data(), t.data() + t.size(), out);
     return ec == std::errc() && ptr == t.data() + t.size();
@@ -200,39 +208,40 @@ struct Service::Impl {
   Impl(ServiceOptions o, Dispatch d)
       : options(std::move(o)), dispatch(std::move(d)), cors(options.allowed_origins) {}
 
-  void common_headers(const httplib::Request &req, httplib::Response &res) {
+  void common_headers(const httplib::Request& req, httplib::Response& res) {
     if (!res.has_header("Vary")) res.set_header("Vary", "Origin");
-    if (!res.has_header("X-Content-Type-Options")) res.set_header("X-Content-Type-Options", "nosniff");
+    if (!res.has_header("X-Content-Type-Options"))
+      res.set_header("X-Content-Type-Options", "nosniff");
     if (!res.has_header("Cache-Control")) res.set_header("Cache-Control", "no-store");
     auto origin = req.get_header_value("Origin");
     if (cors.allows(origin) && !res.has_header("Access-Control-Allow-Origin")) {
-      for (auto &[k, v] : cors.grant(origin)) res.set_header(k, v);
+      for (auto& [k, v] : cors.grant(origin)) res.set_header(k, v);
     }
   }
 
-  void handle(const httplib::Request &req, httplib::Response &res,
-              const httplib::ContentReader *reader = nullptr) {
+  void handle(const httplib::Request& req, httplib::Response& res,
+              const httplib::ContentReader* reader = nullptr) {
     // Ranges are answered by serve_file alone: JSON replies always go whole.
-    const_cast<httplib::Request &>(req).ranges.clear();
+    const_cast<httplib::Request&>(req).ranges.clear();
     Request request(req, reader, options.max_body_bytes, options.max_upload_bytes);
     Reply reply;
     try {
       reply = dispatch(request);
-    } catch (const ApiError &e) {
+    } catch (const ApiError& e) {
       reply = {e.status(), e.body(), e.headers(), {}, std::nullopt};
-    } catch (const std::exception &e) {
+    } catch (const std::exception& e) {
       std::cerr << "error: " << req.method << " " << req.path << ": " << e.what() << std::endl;
       reply = {500, {{"detail", reason_for(500)}}, {}, {}, std::nullopt};
     }
     try {
       request.drain();
-    } catch (const std::exception &e) {
+    } catch (const std::exception& e) {
       std::cerr << "error: " << req.method << " " << req.path << ": " << e.what() << std::endl;
     }
     res.status = reply.status;
     // A reply's own headers replace the defaults set before routing.
-    for (auto &[k, v] : reply.headers) res.headers.erase(k);
-    for (auto &[k, v] : reply.headers) res.set_header(k, v);
+    for (auto& [k, v] : reply.headers) res.headers.erase(k);
+    for (auto& [k, v] : reply.headers) res.set_header(k, v);
     if (reply.file) {
       serve_file(req, res, *reply.file);
     } else if (!reply.raw_body.empty()) {
@@ -243,7 +252,7 @@ struct Service::Impl {
     }
   }
 
-  void serve_file(const httplib::Request &req, httplib::Response &res, const FileBody &file) {
+  void serve_file(const httplib::Request& req, httplib::Response& res, const FileBody& file) {
     auto handle = std::make_shared<FileHandle>();
     handle->fd = ::open(file.path.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat st {};
@@ -275,7 +284,7 @@ struct Service::Impl {
     }
     res.set_content_provider(
         static_cast<std::size_t>(length), file.content_type,
-        [handle, offset](std::size_t at, std::size_t n, httplib::DataSink &sink) {
+        [handle, offset](std::size_t at, std::size_t n, httplib::DataSink& sink) {
           char buffer[64 * 1024];
           auto want = std::min(n, sizeof buffer);
           auto got = ::pread(handle->fd, buffer, want, static_cast<off_t>(offset + at));
@@ -289,21 +298,21 @@ struct Service::Impl {
     server.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
     // The connection-level bound is the largest upload; JSON bodies are held
     // to max_body_bytes as they are read (Request::body).
-    server.set_payload_max_length(
-        static_cast<std::size_t>(std::max<std::uint64_t>(options.max_body_bytes, options.max_upload_bytes)));
+    server.set_payload_max_length(static_cast<std::size_t>(
+        std::max<std::uint64_t>(options.max_body_bytes, options.max_upload_bytes)));
     server.set_keep_alive_max_count(1000);
     server.set_keep_alive_timeout(5);
     server.set_read_timeout(10);
     server.set_write_timeout(10);
     server.set_tcp_nodelay(true);
 
-    server.set_pre_routing_handler([this](const httplib::Request &req, httplib::Response &res) {
+    server.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
       common_headers(req, res);
       if (req.method == "OPTIONS") {
         // Preflight: answered for every address; only allowed origins get a grant.
         auto origin = req.get_header_value("Origin");
         if (cors.allows(origin)) {
-          for (auto &[k, v] : cors.preflight()) res.set_header(k, v);
+          for (auto& [k, v] : cors.preflight()) res.set_header(k, v);
         }
         res.set_header("Allow", "GET, POST, PUT, DELETE, OPTIONS");
         res.status = 204;
@@ -312,11 +321,13 @@ struct Service::Impl {
       return httplib::Server::HandlerResponse::Unhandled;
     });
 
-    auto handler = [this](const httplib::Request &req, httplib::Response &res) { handle(req, res); };
+    auto handler = [this](const httplib::Request& req, httplib::Response& res) {
+      handle(req, res);
+    };
     // Requests with a body get it as a stream: the handler decides how much
     // of it to take (a JSON object, or a form whose files go to disk).
-    auto with_body = [this](const httplib::Request &req, httplib::Response &res,
-                            const httplib::ContentReader &reader) { handle(req, res, &reader); };
+    auto with_body = [this](const httplib::Request& req, httplib::Response& res,
+                            const httplib::ContentReader& reader) { handle(req, res, &reader); };
     server.Get(".*", handler);
     server.Post(".*", with_body);
     server.Put(".*", with_body);
@@ -325,8 +336,8 @@ struct Service::Impl {
 
     // Failures that cpp-httplib answers itself (oversized body, unknown
     // method, bad request line) still get a JSON body and the CORS grant.
-    httplib::Server::HandlerWithResponse on_error = [this](const httplib::Request &req,
-                                                           httplib::Response &res) {
+    httplib::Server::HandlerWithResponse on_error = [this](const httplib::Request& req,
+                                                           httplib::Response& res) {
       common_headers(req, res);
       if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
       res.set_content(dump({{"detail", reason_for(res.status)}}), kJsonType);
@@ -335,7 +346,7 @@ struct Service::Impl {
     server.set_error_handler(on_error);
 
     if (options.access_log) {
-      server.set_logger([this](const httplib::Request &req, const httplib::Response &res) {
+      server.set_logger([this](const httplib::Request& req, const httplib::Response& res) {
         std::string line = timefmt::iso8601_utc(Clock().now_ms()) + " " + req.remote_addr + " " +
                            req.method + " " + req.path + " " + std::to_string(res.status) + "\n";
         std::lock_guard lock(log_mutex);
@@ -353,7 +364,7 @@ Service::Service(ServiceOptions options, Dispatch dispatch)
 Service::~Service() = default;
 
 int Service::bind() {
-  auto &o = impl_->options;
+  auto& o = impl_->options;
   int port = o.port;
   if (o.port == 0) {
     port = impl_->server.bind_to_any_port(o.host);

@@ -3,9 +3,6 @@
 // replies, body limits, an access log, and one dispatch function for every
 // request. Nothing outside http/ sees cpp-httplib.
 
-#include "http/cors.hpp"
-#include "http/json.hpp"
-
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -14,10 +11,13 @@
 #include <string_view>
 #include <vector>
 
+#include "http/cors.hpp"
+#include "http/json.hpp"
+
 namespace httplib {
 struct Request;
 class ContentReader;
-}
+}  // namespace httplib
 
 namespace tizavel::http {
 
@@ -33,7 +33,7 @@ struct FormPart {
 class FormReceiver {
  public:
   virtual ~FormReceiver() = default;
-  virtual void begin(const FormPart &part) = 0;
+  virtual void begin(const FormPart& part) = 0;
   virtual void data(std::string_view bytes) = 0;
   virtual void end() = 0;
 };
@@ -41,24 +41,24 @@ class FormReceiver {
 class Request {
  public:
   // `reader` is null for requests that carry no body (GET, HEAD).
-  Request(const httplib::Request &r, const httplib::ContentReader *reader = nullptr,
+  Request(const httplib::Request& r, const httplib::ContentReader* reader = nullptr,
           std::size_t max_body_bytes = 1 << 20, std::uint64_t max_stream_bytes = 1 << 20);
-  const std::string &method() const;
-  const std::string &path() const;
-  const std::string &remote_addr() const;
-  std::string header(const std::string &name) const;
+  const std::string& method() const;
+  const std::string& path() const;
+  const std::string& remote_addr() const;
+  std::string header(const std::string& name) const;
   // The first value of a query parameter, percent-decoded; nullopt when absent.
-  std::optional<std::string> query(const std::string &name) const;
+  std::optional<std::string> query(const std::string& name) const;
 
   // The whole body, read at the first call. A body over the JSON limit is
   // read to its end and refused with 413; a form body is refused with 400.
-  const std::string &body();
+  const std::string& body();
   // Whether the body is multipart/form-data.
   bool is_form() const;
   // Streams a multipart/form-data body into `receiver` (400 when the body is
   // not a well-formed form). Exceptions of the receiver come out of here once
   // the body has been read to its end.
-  void read_form(FormReceiver &receiver);
+  void read_form(FormReceiver& receiver);
   // Reads and drops whatever the handler left unread, so that the connection
   // can carry the next request.
   void drain();
@@ -66,8 +66,8 @@ class Request {
   std::vector<std::string> params;  // the {…} segments of the matched route
 
  private:
-  const httplib::Request &r_;
-  const httplib::ContentReader *reader_;
+  const httplib::Request& r_;
+  const httplib::ContentReader* reader_;
   std::size_t max_body_;
   std::uint64_t max_stream_;
   bool consumed_ = false;
@@ -79,14 +79,14 @@ struct ServiceOptions {
   int port = 8000;  // 0 picks a free port
   int threads = 16;
   std::vector<std::string> allowed_origins;
-  std::size_t max_body_bytes = 1 << 20;       // JSON bodies
-  std::uint64_t max_upload_bytes = 1 << 20;   // whole multipart bodies
+  std::size_t max_body_bytes = 1 << 20;      // JSON bodies
+  std::uint64_t max_upload_bytes = 1 << 20;  // whole multipart bodies
   bool access_log = true;
 };
 
 class Service {
  public:
-  using Dispatch = std::function<Reply(Request &)>;
+  using Dispatch = std::function<Reply(Request&)>;
 
   Service(ServiceOptions options, Dispatch dispatch);
   ~Service();

@@ -1,8 +1,5 @@
 #include "mail/mailer.hpp"
 
-#include "auth/tokens.hpp"
-#include "util/time.hpp"
-
 #include <curl/curl.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -14,6 +11,9 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "auth/tokens.hpp"
+#include "util/time.hpp"
+
 namespace tizavel::mail {
 
 namespace {
@@ -24,13 +24,13 @@ std::string host_name() {
   char buf[256] = {};
   if (gethostname(buf, sizeof buf - 1) != 0 || buf[0] == 0) return "localhost";
   std::string h = buf;
-  for (auto &c : h) {
+  for (auto& c : h) {
     if (c == '/' || c == ':') c = '_';
   }
   return h;
 }
 
-void write_file(const std::filesystem::path &path, const std::string &data) {
+void write_file(const std::filesystem::path& path, const std::string& data) {
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd < 0) throw std::system_error(errno, std::generic_category(), "open " + path.string());
   std::size_t done = 0;
@@ -49,7 +49,7 @@ void write_file(const std::filesystem::path &path, const std::string &data) {
   }
 }
 
-std::string unique_name(const Clock &clock) {
+std::string unique_name(const Clock& clock) {
   auto ms = clock.now_ms();
   return std::to_string(ms / 1000) + ".M" + std::to_string((ms % 1000) * 1000) + "P" +
          std::to_string(::getpid()) + "Q" + std::to_string(++g_counter) + "R" +
@@ -57,12 +57,12 @@ std::string unique_name(const Clock &clock) {
 }
 
 struct UploadState {
-  const std::string *data;
+  const std::string* data;
   std::size_t offset;
 };
 
-std::size_t read_upload(char *buffer, std::size_t size, std::size_t nitems, void *userp) {
-  auto *state = static_cast<UploadState *>(userp);
+std::size_t read_upload(char* buffer, std::size_t size, std::size_t nitems, void* userp) {
+  auto* state = static_cast<UploadState*>(userp);
   std::size_t room = size * nitems;
   std::size_t left = state->data->size() - state->offset;
   std::size_t n = std::min(room, left);
@@ -73,19 +73,19 @@ std::size_t read_upload(char *buffer, std::size_t size, std::size_t nitems, void
 
 }  // namespace
 
-std::string new_message_id(const std::string &from) {
+std::string new_message_id(const std::string& from) {
   auto address = address_of(from);
   auto at = address.find('@');
   std::string domain = at == std::string::npos ? "localhost" : address.substr(at + 1);
   return "<" + auth::random_id() + "@" + domain + ">";
 }
 
-MaildirMailer::MaildirMailer(std::filesystem::path dir, const Clock &clock)
+MaildirMailer::MaildirMailer(std::filesystem::path dir, const Clock& clock)
     : dir_(std::move(dir)), clock_(clock) {
-  for (const char *sub : {"tmp", "new", "cur"}) std::filesystem::create_directories(dir_ / sub);
+  for (const char* sub : {"tmp", "new", "cur"}) std::filesystem::create_directories(dir_ / sub);
 }
 
-void MaildirMailer::send(const Message &m) {
+void MaildirMailer::send(const Message& m) {
   auto data = render(m, clock_.now_s(), new_message_id(m.from));
   auto name = unique_name(clock_);
   auto tmp = dir_ / "tmp" / name;
@@ -93,8 +93,7 @@ void MaildirMailer::send(const Message &m) {
   std::filesystem::rename(tmp, dir_ / "new" / name);
 }
 
-SmtpMailer::SmtpMailer(SmtpSettings settings, std::filesystem::path failed_dir,
-                       const Clock &clock)
+SmtpMailer::SmtpMailer(SmtpSettings settings, std::filesystem::path failed_dir, const Clock& clock)
     : settings_(std::move(settings)), failed_dir_(std::move(failed_dir)), clock_(clock) {
   curl_global_init(CURL_GLOBAL_DEFAULT);
   std::filesystem::create_directories(failed_dir_);
@@ -110,7 +109,7 @@ SmtpMailer::~SmtpMailer() {
   if (worker_.joinable()) worker_.join();
 }
 
-void SmtpMailer::send(const Message &m) {
+void SmtpMailer::send(const Message& m) {
   Item item{address_of(m.from), m.to, render(m, clock_.now_s(), new_message_id(m.from))};
   {
     std::lock_guard lock(mutex_);
@@ -137,25 +136,25 @@ void SmtpMailer::run() {
       sent = deliver(item, error);
     }
     if (!sent) {
-      std::cerr << "mail: could not send to " << item.to << ": " << error
-                << " (kept in " << failed_dir_.string() << ")\n";
+      std::cerr << "mail: could not send to " << item.to << ": " << error << " (kept in "
+                << failed_dir_.string() << ")\n";
       try {
         write_file(failed_dir_ / unique_name(clock_), item.data);
-      } catch (const std::exception &e) {
+      } catch (const std::exception& e) {
         std::cerr << "mail: could not keep the message: " << e.what() << "\n";
       }
     }
   }
 }
 
-bool SmtpMailer::deliver(const Item &item, std::string &error) {
-  CURL *curl = curl_easy_init();
+bool SmtpMailer::deliver(const Item& item, std::string& error) {
+  CURL* curl = curl_easy_init();
   if (!curl) {
     error = "curl_easy_init failed";
     return false;
   }
   UploadState state{&item.data, 0};
-  struct curl_slist *rcpt = curl_slist_append(nullptr, ("<" + item.to + ">").c_str());
+  struct curl_slist* rcpt = curl_slist_append(nullptr, ("<" + item.to + ">").c_str());
   std::string from = "<" + item.from + ">";
   char errbuf[CURL_ERROR_SIZE] = {};
   curl_easy_setopt(curl, CURLOPT_URL, settings_.url.c_str());

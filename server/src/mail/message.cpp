@@ -17,7 +17,7 @@ bool is_plain_ascii(std::string_view s) {
 std::string base64(std::string_view bytes) {
   // Standard alphabet with padding, from the URL-safe encoder.
   std::string s = auth::base64url_encode(bytes);
-  for (auto &c : s) {
+  for (auto& c : s) {
     if (c == '-') c = '+';
     if (c == '_') c = '/';
   }
@@ -55,7 +55,7 @@ std::string quoted_printable(std::string_view text) {
   static constexpr char hex[] = "0123456789ABCDEF";
   std::string out;
   std::size_t line_len = 0;
-  auto emit = [&](const std::string &piece) {
+  auto emit = [&](const std::string& piece) {
     if (line_len + piece.size() > 75) {
       out += "=\r\n";
       line_len = 0;
@@ -91,7 +91,7 @@ std::string address_of(std::string_view mailbox) {
   return std::string(mailbox);
 }
 
-std::string render(const Message &m, std::int64_t now_s, const std::string &message_id) {
+std::string render(const Message& m, std::int64_t now_s, const std::string& message_id) {
   std::string out;
   out += "From: " + one_line(m.from) + "\r\n";
   out += "To: " + one_line(m.to) + "\r\n";

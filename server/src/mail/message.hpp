@@ -15,7 +15,7 @@ struct Message {
 };
 
 // The whole message with CRLF line ends, ready for a Maildir file or SMTP.
-std::string render(const Message &m, std::int64_t now_s, const std::string &message_id);
+std::string render(const Message& m, std::int64_t now_s, const std::string& message_id);
 
 // Quoted-printable (RFC 2045 §6.7) with CRLF line ends and soft breaks
 // keeping every line within 76 characters.

@@ -1,34 +1,33 @@
-#include "seed/seed.hpp"
-
-#include "app/app.hpp"
-#include "store/courses.hpp"
-#include "store/episodes.hpp"
-#include "store/reviews.hpp"
-#include "store/policies.hpp"
-#include "store/users.hpp"
-
 #include <array>
 #include <cstdio>
+
+#include "app/app.hpp"
+#include "seed/seed.hpp"
+#include "store/courses.hpp"
+#include "store/episodes.hpp"
+#include "store/policies.hpp"
+#include "store/reviews.hpp"
+#include "store/users.hpp"
 
 namespace tizavel::seed {
 
 namespace {
 
-constexpr std::array kNombres = {"Lucía", "Mateo", "Sofía", "Martín", "Valentina", "Sebastián",
-                                 "Camila", "Diego", "Isabella", "Nicolás", "Mariana", "Tomás",
-                                 "Gabriela", "Andrés", "Daniela", "Joaquín", "Renata", "Emilio",
-                                 "Paula", "Ángel"};
-constexpr std::array kApellidos = {"García", "Rodríguez", "Martínez", "López", "González",
-                                   "Pérez", "Sánchez", "Ramírez", "Torres", "Flores",
-                                   "Rivera", "Gómez", "Díaz", "Cruz", "Morales",
-                                   "Ortiz", "Gutiérrez", "Chávez", "Ramos", "Núñez"};
-constexpr int kCourses = 10;          // granted to the bench accounts
+constexpr std::array kNombres = {"Lucía",     "Mateo",  "Sofía",    "Martín",   "Valentina",
+                                 "Sebastián", "Camila", "Diego",    "Isabella", "Nicolás",
+                                 "Mariana",   "Tomás",  "Gabriela", "Andrés",   "Daniela",
+                                 "Joaquín",   "Renata", "Emilio",   "Paula",    "Ángel"};
+constexpr std::array kApellidos = {"García", "Rodríguez", "Martínez", "López",  "González",
+                                   "Pérez",  "Sánchez",   "Ramírez",  "Torres", "Flores",
+                                   "Rivera", "Gómez",     "Díaz",     "Cruz",   "Morales",
+                                   "Ortiz",  "Gutiérrez", "Chávez",   "Ramos",  "Núñez"};
+constexpr int kCourses = 10;            // granted to the bench accounts
 constexpr int kCatalogueCourses = 500;  // in all, for catalogue reads
 constexpr int kEpisodesPerCourse = 8;
 
 }  // namespace
 
-void seed_bench(App &app, std::int64_t count, std::ostream &report) {
+void seed_bench(App& app, std::int64_t count, std::ostream& report) {
   auto now = app.clock().now_s();
   auto hash = app.hasher().hash("bench-password");
   auto c = app.db().acquire();
@@ -39,7 +38,8 @@ void seed_bench(App &app, std::int64_t count, std::ostream &report) {
     std::string titulo = "Curso de prueba " + std::to_string(i);
     auto existing = store::find_course_by_title(*c, titulo);
     courses.push_back(existing ? existing->id
-                               : store::insert_course(*c, {0, titulo, "Equipo Tizavel", "10", "", "", 0, 0}, now));
+                               : store::insert_course(
+                                     *c, {0, titulo, "Equipo Tizavel", "10", "", "", 0, 0}, now));
   }
 
   if (store::list_policies(*c).empty()) {
@@ -59,8 +59,8 @@ void seed_bench(App &app, std::int64_t count, std::ostream &report) {
   auto insert = c->prepare(
       "INSERT OR IGNORE INTO users (username, email, nombre, apellido, password_hash, is_active, "
       "is_staff, email_verificado, created, search_key) VALUES (?,?,?,?,?,1,0,1,?,?)");
-  auto grant = c->prepare(
-      "INSERT OR IGNORE INTO user_courses (user_id, course_id, granted) VALUES (?,?,?)");
+  auto grant =
+      c->prepare("INSERT OR IGNORE INTO user_courses (user_id, course_id, granted) VALUES (?,?,?)");
   std::int64_t created = 0;
   for (std::int64_t i = 1; i <= count; ++i) {
     char username[32];
@@ -84,26 +84,31 @@ void seed_bench(App &app, std::int64_t count, std::ostream &report) {
 
   // The rest of a large catalogue: classes and a few reviews each.
   std::vector<std::int64_t> reviewers;
-  for (const char *name : {"alumno0000001", "alumno0000002", "alumno0000003"}) {
+  for (const char* name : {"alumno0000001", "alumno0000002", "alumno0000003"}) {
     if (auto u = store::find_user_by_username(*c, name)) reviewers.push_back(u->id);
   }
   int catalogue = 0;
   for (int i = kCourses + 1; i <= kCatalogueCourses; ++i) {
     std::string titulo = "Curso de prueba " + std::to_string(i);
     if (store::find_course_by_title(*c, titulo)) continue;
-    std::string autor = std::string(kNombres[i % kNombres.size()]) + " " + kApellidos[i % kApellidos.size()];
-    auto id = store::insert_course(
-        *c, {0, titulo, autor, std::to_string(4 + i % 30), "", "/media/curso-" + std::to_string(i) + ".png", 0, 0}, now);
+    std::string autor =
+        std::string(kNombres[i % kNombres.size()]) + " " + kApellidos[i % kApellidos.size()];
+    auto id = store::insert_course(*c,
+                                   {0, titulo, autor, std::to_string(4 + i % 30), "",
+                                    "/media/curso-" + std::to_string(i) + ".png", 0, 0},
+                                   now);
     for (int e = 1; e <= kEpisodesPerCourse; ++e) {
       store::Episode episode;
       episode.course_id = id;
       episode.titulo = "Clase " + std::to_string(e);
       episode.modulo = "Módulo " + std::to_string((e + 1) / 2);
-      episode.url = "https://videos.tizavel.app/watch/bench-" + std::to_string(i) + "-" + std::to_string(e);
+      episode.url =
+          "https://videos.tizavel.app/watch/bench-" + std::to_string(i) + "-" + std::to_string(e);
       store::insert_episode(*c, episode, now);
     }
     for (std::size_t r = 0; r < reviewers.size(); ++r) {
-      store::insert_review(*c, reviewers[r], id, "Reseña de prueba", 6 + static_cast<int>((i + r) % 5), r != 2, now);
+      store::insert_review(*c, reviewers[r], id, "Reseña de prueba",
+                           6 + static_cast<int>((i + r) % 5), r != 2, now);
     }
     ++catalogue;
   }

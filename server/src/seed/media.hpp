@@ -11,21 +11,21 @@
 namespace tizavel::seed {
 
 struct PdfPage {
-  double width = 595;   // points (A4 portrait by default)
+  double width = 595;  // points (A4 portrait by default)
   double height = 842;
   std::string heading;  // UTF-8; Latin-1 characters are kept, others become "?"
   std::vector<std::string> lines;
 };
 
 // A valid PDF 1.4 file: one page per entry, Helvetica text under a coloured band.
-std::string make_pdf(const std::string &title, const std::vector<PdfPage> &pages);
+std::string make_pdf(const std::string& title, const std::vector<PdfPage>& pages);
 
 // A PNG picture (RGB, 8 bits) of a diagonal gradient between two colours
 // with two lighter discs, `width` × `height` pixels.
 std::string make_png(int width, int height, std::uint32_t from_rgb, std::uint32_t to_rgb);
 
 // An SVG picture with a title on a coloured background.
-std::string make_svg(const std::string &title, const std::string &colour);
+std::string make_svg(const std::string& title, const std::string& colour);
 
 struct StreamSettings {
   std::filesystem::path cache_dir;  // where the stream set is made once
@@ -37,7 +37,7 @@ struct StreamSettings {
 // second segments) of a short test pattern with sound. The set is encoded
 // once into the cache and linked into the data folder. Answers false (and
 // says why on `report`) when it could not be made, e.g. without ffmpeg.
-bool ensure_demo_streams(const StreamSettings &settings, const std::filesystem::path &streams_dir,
-                         const std::vector<std::string> &ids, std::ostream &report);
+bool ensure_demo_streams(const StreamSettings& settings, const std::filesystem::path& streams_dir,
+                         const std::vector<std::string>& ids, std::ostream& report);
 
 }  // namespace tizavel::seed

@@ -17,12 +17,12 @@ namespace tizavel::seed {
 // authors), a privacy policy, five courses with pictures, classes, PDF
 // documents, grants, a review gate and reviews, and the classes' HLS
 // streams. Accounts get `password`, or a random one that is reported once.
-void seed_demo(App &app, const std::string &password, std::ostream &report);
+void seed_demo(App& app, const std::string& password, std::ostream& report);
 
 // `count` student accounts with varied names, creation days and course
 // grants, ten bench courses among a catalogue of 500 (eight classes and
 // three reviews each), and a long privacy policy. One password hash
 // is shared by every account, so seeding stays fast.
-void seed_bench(App &app, std::int64_t count, std::ostream &report);
+void seed_bench(App& app, std::int64_t count, std::ostream& report);
 
 }  // namespace tizavel::seed

@@ -3,12 +3,11 @@
 namespace tizavel::store {
 
 namespace {
-const char *name(CodePurpose p) { return p == CodePurpose::Verify ? "verify" : "recover"; }
+const char* name(CodePurpose p) { return p == CodePurpose::Verify ? "verify" : "recover"; }
 }  // namespace
 
-void insert_code(Connection &c, std::int64_t user_id, CodePurpose purpose,
-                 const std::string &email, const std::string &code_hash, std::int64_t now,
-                 std::int64_t expires_at) {
+void insert_code(Connection& c, std::int64_t user_id, CodePurpose purpose, const std::string& email,
+                 const std::string& code_hash, std::int64_t now, std::int64_t expires_at) {
   c.prepare("UPDATE codes SET consumed = 1 WHERE user_id = ? AND purpose = ? AND consumed = 0")
       .bind_all(user_id, name(purpose))
       .run();
@@ -19,7 +18,7 @@ void insert_code(Connection &c, std::int64_t user_id, CodePurpose purpose,
       .run();
 }
 
-std::optional<CodeRecord> latest_code(Connection &c, std::int64_t user_id, CodePurpose purpose) {
+std::optional<CodeRecord> latest_code(Connection& c, std::int64_t user_id, CodePurpose purpose) {
   auto st = c.prepare(
       "SELECT id, user_id, email, code_hash, expires_at, attempts FROM codes "
       "WHERE user_id = ? AND purpose = ? AND consumed = 0 ORDER BY id DESC LIMIT 1");
@@ -35,25 +34,24 @@ std::optional<CodeRecord> latest_code(Connection &c, std::int64_t user_id, CodeP
   return r;
 }
 
-void record_wrong_attempt(Connection &c, std::int64_t code_id, int max_attempts) {
-  c.prepare(
-       "UPDATE codes SET attempts = attempts + 1, consumed = (attempts + 1 >= ?) WHERE id = ?")
+void record_wrong_attempt(Connection& c, std::int64_t code_id, int max_attempts) {
+  c.prepare("UPDATE codes SET attempts = attempts + 1, consumed = (attempts + 1 >= ?) WHERE id = ?")
       .bind_all(max_attempts, code_id)
       .run();
 }
 
-void consume_code(Connection &c, std::int64_t code_id) {
+void consume_code(Connection& c, std::int64_t code_id) {
   c.prepare("UPDATE codes SET consumed = 1 WHERE id = ?").bind_all(code_id).run();
 }
 
-int codes_sent_since(Connection &c, std::int64_t user_id, std::int64_t since) {
+int codes_sent_since(Connection& c, std::int64_t user_id, std::int64_t since) {
   auto st = c.prepare("SELECT count(*) FROM codes WHERE user_id = ? AND created >= ?");
   st.bind_all(user_id, since);
   st.step();
   return static_cast<int>(st.int64(0));
 }
 
-void prune_codes(Connection &c, std::int64_t before) {
+void prune_codes(Connection& c, std::int64_t before) {
   c.prepare("DELETE FROM codes WHERE expires_at < ? AND created < ?")
       .bind_all(before, before)
       .run();

@@ -1,11 +1,11 @@
 #pragma once
 // Mailed one-time codes, stored as keyed hashes.
 
-#include "store/database.hpp"
-
 #include <cstdint>
 #include <optional>
 #include <string>
+
+#include "store/database.hpp"
 
 namespace tizavel::store {
 
@@ -21,15 +21,14 @@ struct CodeRecord {
 };
 
 // Stores a new code and retires the user's earlier codes of that purpose.
-void insert_code(Connection &c, std::int64_t user_id, CodePurpose purpose,
-                 const std::string &email, const std::string &code_hash, std::int64_t now,
-                 std::int64_t expires_at);
+void insert_code(Connection& c, std::int64_t user_id, CodePurpose purpose, const std::string& email,
+                 const std::string& code_hash, std::int64_t now, std::int64_t expires_at);
 // The newest code of that purpose that has not been used or retired.
-std::optional<CodeRecord> latest_code(Connection &c, std::int64_t user_id, CodePurpose purpose);
+std::optional<CodeRecord> latest_code(Connection& c, std::int64_t user_id, CodePurpose purpose);
 // Counts a wrong try; the code is retired when it reaches max_attempts.
-void record_wrong_attempt(Connection &c, std::int64_t code_id, int max_attempts);
-void consume_code(Connection &c, std::int64_t code_id);
-int codes_sent_since(Connection &c, std::int64_t user_id, std::int64_t since);
-void prune_codes(Connection &c, std::int64_t before);
+void record_wrong_attempt(Connection& c, std::int64_t code_id, int max_attempts);
+void consume_code(Connection& c, std::int64_t code_id);
+int codes_sent_since(Connection& c, std::int64_t user_id, std::int64_t since);
+void prune_codes(Connection& c, std::int64_t before);
 
 }  // namespace tizavel::store

@@ -1,17 +1,17 @@
 #include "store/courses.hpp"
 
-#include "util/text.hpp"
-
 #include <algorithm>
 #include <cmath>
+
+#include "util/text.hpp"
 
 namespace tizavel::store {
 
 namespace {
-const char *kColumns = "id, titulo, autor, duracion, url, image, crear_review_id, created";
+const char* kColumns = "id, titulo, autor, duracion, url, image, crear_review_id, created";
 
-Course read_course(const Statement &st) {
-  return {st.int64(0), st.text(1), st.text(2), st.text(3),
+Course read_course(const Statement& st) {
+  return {st.int64(0), st.text(1), st.text(2),  st.text(3),
           st.text(4),  st.text(5), st.int64(6), st.int64(7)};
 }
 
@@ -26,15 +26,16 @@ std::optional<double> mean_rating(std::int64_t half_stars, std::int64_t count) {
 // sum and count of its published half-star ratings.
 const std::string kCardSelect =
     "SELECT c.id, c.titulo, c.autor, c.duracion, c.url, c.image, c.crear_review_id, c.created, "
-    "(SELECT group_concat(e.id) FROM (SELECT id FROM episodes WHERE course_id = c.id ORDER BY id) e), "
+    "(SELECT group_concat(e.id) FROM (SELECT id FROM episodes WHERE course_id = c.id ORDER BY id) "
+    "e), "
     "(SELECT sum(half_stars) FROM reviews WHERE course_id = c.id AND allowed = 1), "
     "(SELECT count(*) FROM reviews WHERE course_id = c.id AND allowed = 1) "
     "FROM courses c";
 
-CourseCard read_card(const Statement &st) {
+CourseCard read_card(const Statement& st) {
   CourseCard card{read_course(st), {}, std::nullopt};
   if (!st.is_null(8)) {
-    for (const auto &piece : text::split(st.text(8), ',')) {
+    for (const auto& piece : text::split(st.text(8), ',')) {
       if (auto id = text::parse_id(piece)) card.episodes.push_back(*id);
     }
   }
@@ -44,27 +45,28 @@ CourseCard read_card(const Statement &st) {
 
 }  // namespace
 
-bool course_exists(Connection &c, std::int64_t id) {
+bool course_exists(Connection& c, std::int64_t id) {
   auto st = c.prepare("SELECT 1 FROM courses WHERE id = ?");
   st.bind(1, id);
   return st.step();
 }
 
-std::optional<Course> find_course(Connection &c, std::int64_t id) {
+std::optional<Course> find_course(Connection& c, std::int64_t id) {
   auto st = c.prepare(std::string("SELECT ") + kColumns + " FROM courses WHERE id = ?");
   st.bind(1, id);
   if (!st.step()) return std::nullopt;
   return read_course(st);
 }
 
-std::optional<Course> find_course_by_title(Connection &c, const std::string &titulo) {
-  auto st = c.prepare(std::string("SELECT ") + kColumns + " FROM courses WHERE titulo = ? ORDER BY id LIMIT 1");
+std::optional<Course> find_course_by_title(Connection& c, const std::string& titulo) {
+  auto st = c.prepare(std::string("SELECT ") + kColumns +
+                      " FROM courses WHERE titulo = ? ORDER BY id LIMIT 1");
   st.bind(1, titulo);
   if (!st.step()) return std::nullopt;
   return read_course(st);
 }
 
-std::int64_t insert_course(Connection &c, const Course &course, std::int64_t now) {
+std::int64_t insert_course(Connection& c, const Course& course, std::int64_t now) {
   c.prepare(
        "INSERT INTO courses (titulo, autor, duracion, url, image, crear_review_id, created) "
        "VALUES (?,?,?,?,?,?,?)")
@@ -74,7 +76,7 @@ std::int64_t insert_course(Connection &c, const Course &course, std::int64_t now
   return c.last_insert_id();
 }
 
-std::vector<Course> list_courses(Connection &c) {
+std::vector<Course> list_courses(Connection& c) {
   auto st = c.prepare(std::string("SELECT ") + kColumns + " FROM courses ORDER BY id");
   std::vector<Course> out;
   while (st.step()) out.push_back(read_course(st));
@@ -83,7 +85,8 @@ std::vector<Course> list_courses(Connection &c) {
 
 // The whole catalogue in three scans (courses, episode ids, published
 // ratings) merged here: far cheaper than a subquery per course.
-std::vector<CourseCard> list_course_cards(Connection &c, const std::optional<std::string> &folded_term) {
+std::vector<CourseCard> list_course_cards(Connection& c,
+                                          const std::optional<std::string>& folded_term) {
   std::string sql = std::string("SELECT ") + kColumns + " FROM courses";
   if (folded_term) sql += " WHERE instr(fold(titulo), ?1) > 0 OR instr(fold(autor), ?1) > 0";
   sql += " ORDER BY id";
@@ -95,14 +98,15 @@ std::vector<CourseCard> list_course_cards(Connection &c, const std::optional<std
   }
   if (out.empty()) return out;
   // Cards are in id order: find one by binary search.
-  auto card_of = [&](std::int64_t course_id) -> CourseCard * {
-    auto it = std::lower_bound(out.begin(), out.end(), course_id,
-                               [](const CourseCard &card, std::int64_t id) { return card.course.id < id; });
+  auto card_of = [&](std::int64_t course_id) -> CourseCard* {
+    auto it = std::lower_bound(
+        out.begin(), out.end(), course_id,
+        [](const CourseCard& card, std::int64_t id) { return card.course.id < id; });
     return it != out.end() && it->course.id == course_id ? &*it : nullptr;
   };
   {
     auto st = c.prepare("SELECT course_id, id FROM episodes ORDER BY course_id, id");
-    CourseCard *card = nullptr;
+    CourseCard* card = nullptr;
     while (st.step()) {
       auto course_id = st.int64(0);
       if (!card || card->course.id != course_id) card = card_of(course_id);
@@ -111,7 +115,8 @@ std::vector<CourseCard> list_course_cards(Connection &c, const std::optional<std
   }
   {
     auto st = c.prepare(
-        "SELECT course_id, sum(half_stars), count(*) FROM reviews WHERE allowed = 1 GROUP BY course_id");
+        "SELECT course_id, sum(half_stars), count(*) FROM reviews WHERE allowed = 1 GROUP BY "
+        "course_id");
     while (st.step()) {
       if (auto card = card_of(st.int64(0))) card->rating = mean_rating(st.int64(1), st.int64(2));
     }
@@ -119,14 +124,14 @@ std::vector<CourseCard> list_course_cards(Connection &c, const std::optional<std
   return out;
 }
 
-std::optional<CourseCard> find_course_card(Connection &c, std::int64_t id) {
+std::optional<CourseCard> find_course_card(Connection& c, std::int64_t id) {
   auto st = c.prepare(kCardSelect + " WHERE c.id = ?");
   st.bind(1, id);
   if (!st.step()) return std::nullopt;
   return read_card(st);
 }
 
-bool update_course(Connection &c, const Course &course) {
+bool update_course(Connection& c, const Course& course) {
   return c.prepare(
               "UPDATE courses SET titulo = ?, autor = ?, duracion = ?, url = ?, image = ? "
               "WHERE id = ?")
@@ -135,7 +140,7 @@ bool update_course(Connection &c, const Course &course) {
              .run() > 0;
 }
 
-std::optional<std::vector<std::string>> delete_course(Connection &c, std::int64_t id) {
+std::optional<std::vector<std::string>> delete_course(Connection& c, std::int64_t id) {
   auto course = find_course(c, id);
   if (!course) return std::nullopt;
   std::vector<std::string> files;
@@ -155,20 +160,22 @@ std::optional<std::vector<std::string>> delete_course(Connection &c, std::int64_
   return files;
 }
 
-bool has_course(Connection &c, std::int64_t user_id, std::int64_t course_id) {
+bool has_course(Connection& c, std::int64_t user_id, std::int64_t course_id) {
   auto st = c.prepare("SELECT 1 FROM user_courses WHERE user_id = ? AND course_id = ?");
   st.bind(1, user_id).bind(2, course_id);
   return st.step();
 }
 
-int revoke_course(Connection &c, std::int64_t course_id) {
+int revoke_course(Connection& c, std::int64_t course_id) {
   return c.prepare("DELETE FROM user_courses WHERE course_id = ?").bind_all(course_id).run();
 }
 
-int revoke_all_courses(Connection &c) { return c.prepare("DELETE FROM user_courses").run(); }
+int revoke_all_courses(Connection& c) { return c.prepare("DELETE FROM user_courses").run(); }
 
-void set_review_gate(Connection &c, std::int64_t course_id, std::int64_t episode_id) {
-  c.prepare("UPDATE courses SET crear_review_id = ? WHERE id = ?").bind_all(episode_id, course_id).run();
+void set_review_gate(Connection& c, std::int64_t course_id, std::int64_t episode_id) {
+  c.prepare("UPDATE courses SET crear_review_id = ? WHERE id = ?")
+      .bind_all(episode_id, course_id)
+      .run();
 }
 
 }  // namespace tizavel::store

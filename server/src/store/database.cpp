@@ -8,18 +8,18 @@ namespace {
 
 // fold(text): the search folding of util/text (case and accents), so that
 // queries can match stored texts without a stored key.
-void sql_fold(sqlite3_context *ctx, int, sqlite3_value **argv) {
+void sql_fold(sqlite3_context* ctx, int, sqlite3_value** argv) {
   auto p = sqlite3_value_text(argv[0]);
   if (!p) {
     sqlite3_result_null(ctx);
     return;
   }
   auto n = static_cast<std::size_t>(sqlite3_value_bytes(argv[0]));
-  auto folded = text::fold({reinterpret_cast<const char *>(p), n});
+  auto folded = text::fold({reinterpret_cast<const char*>(p), n});
   sqlite3_result_text64(ctx, folded.data(), folded.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
 }
 
-[[noreturn]] void fail(sqlite3 *db, int rc, const std::string &context) {
+[[noreturn]] void fail(sqlite3* db, int rc, const std::string& context) {
   throw StoreError(context + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)),
                    db ? sqlite3_extended_errcode(db) : rc);
 }
@@ -33,20 +33,20 @@ Statement::~Statement() {
   }
 }
 
-Statement &Statement::bind(int index, std::int64_t value) {
+Statement& Statement::bind(int index, std::int64_t value) {
   int rc = sqlite3_bind_int64(stmt_, index, value);
   if (rc != SQLITE_OK) fail(db_, rc, "bind");
   return *this;
 }
 
-Statement &Statement::bind(int index, std::string_view value) {
-  int rc = sqlite3_bind_text64(stmt_, index, value.data(), value.size(), SQLITE_TRANSIENT,
-                               SQLITE_UTF8);
+Statement& Statement::bind(int index, std::string_view value) {
+  int rc =
+      sqlite3_bind_text64(stmt_, index, value.data(), value.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
   if (rc != SQLITE_OK) fail(db_, rc, "bind");
   return *this;
 }
 
-Statement &Statement::bind(int index, std::nullptr_t) {
+Statement& Statement::bind(int index, std::nullptr_t) {
   int rc = sqlite3_bind_null(stmt_, index);
   if (rc != SQLITE_OK) fail(db_, rc, "bind");
   return *this;
@@ -70,14 +70,14 @@ int Statement::run() {
 std::string Statement::text(int col) const {
   auto p = sqlite3_column_text(stmt_, col);
   if (!p) return {};
-  return std::string(reinterpret_cast<const char *>(p),
+  return std::string(reinterpret_cast<const char*>(p),
                      static_cast<std::size_t>(sqlite3_column_bytes(stmt_, col)));
 }
 
-Connection::Connection(const std::filesystem::path &path) {
-  int rc = sqlite3_open_v2(path.c_str(), &db_,
-                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                           nullptr);
+Connection::Connection(const std::filesystem::path& path) {
+  int rc =
+      sqlite3_open_v2(path.c_str(), &db_,
+                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
     std::string msg = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
     sqlite3_close(db_);
@@ -96,14 +96,14 @@ Connection::Connection(const std::filesystem::path &path) {
 }
 
 Connection::~Connection() {
-  for (auto &[sql, stmt] : cache_) sqlite3_finalize(stmt);
+  for (auto& [sql, stmt] : cache_) sqlite3_finalize(stmt);
   sqlite3_close(db_);
 }
 
-Statement Connection::prepare(const std::string &sql) {
+Statement Connection::prepare(const std::string& sql) {
   auto it = cache_.find(sql);
   if (it != cache_.end()) return Statement(db_, it->second);
-  sqlite3_stmt *stmt = nullptr;
+  sqlite3_stmt* stmt = nullptr;
   int rc = sqlite3_prepare_v3(db_, sql.c_str(), static_cast<int>(sql.size()),
                               SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
   if (rc != SQLITE_OK) fail(db_, rc, "prepare");
@@ -111,8 +111,8 @@ Statement Connection::prepare(const std::string &sql) {
   return Statement(db_, stmt);
 }
 
-void Connection::exec(const std::string &sql) {
-  char *err = nullptr;
+void Connection::exec(const std::string& sql) {
+  char* err = nullptr;
   int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &err);
   if (rc != SQLITE_OK) {
     std::string msg = err ? err : sqlite3_errstr(rc);
@@ -121,7 +121,7 @@ void Connection::exec(const std::string &sql) {
   }
 }
 
-Transaction::Transaction(Connection &c, Kind kind) : c_(c) {
+Transaction::Transaction(Connection& c, Kind kind) : c_(c) {
   c_.exec(kind == Kind::Write ? "BEGIN IMMEDIATE" : "BEGIN");
 }
 
@@ -194,14 +194,14 @@ void Database::migrate() {
     auto st = c->prepare("PRAGMA user_version");
     if (st.step()) current = static_cast<int>(st.int64(0));
   }
-  const auto &all = migrations();
+  const auto& all = migrations();
   int newest = all.empty() ? 0 : all.back().version;
   if (current > newest) {
     throw StoreError("the database has schema version " + std::to_string(current) +
                          ", newer than this server knows (" + std::to_string(newest) + ")",
                      SQLITE_ERROR);
   }
-  for (const auto &m : all) {
+  for (const auto& m : all) {
     if (m.version <= current) continue;
     Transaction tx(*c);
     c->exec(m.sql);

@@ -20,7 +20,7 @@ namespace tizavel::store {
 
 class StoreError : public std::runtime_error {
  public:
-  StoreError(const std::string &what, int code) : std::runtime_error(what), code_(code) {}
+  StoreError(const std::string& what, int code) : std::runtime_error(what), code_(code) {}
   int code() const { return code_; }
   bool is_constraint() const { return (code_ & 0xFF) == SQLITE_CONSTRAINT; }
 
@@ -32,28 +32,30 @@ class StoreError : public std::runtime_error {
 // goes out of scope.
 class Statement {
  public:
-  Statement(sqlite3 *db, sqlite3_stmt *stmt) : db_(db), stmt_(stmt) {}
-  Statement(const Statement &) = delete;
-  Statement &operator=(const Statement &) = delete;
-  Statement(Statement &&other) noexcept : db_(other.db_), stmt_(other.stmt_) {
+  Statement(sqlite3* db, sqlite3_stmt* stmt) : db_(db), stmt_(stmt) {}
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+  Statement(Statement&& other) noexcept : db_(other.db_), stmt_(other.stmt_) {
     other.stmt_ = nullptr;
   }
   ~Statement();
 
-  Statement &bind(int index, std::int64_t value);
-  Statement &bind(int index, int value) { return bind(index, static_cast<std::int64_t>(value)); }
-  Statement &bind(int index, bool value) { return bind(index, static_cast<std::int64_t>(value)); }
-  Statement &bind(int index, std::string_view value);
-  Statement &bind(int index, const std::string &value) { return bind(index, std::string_view(value)); }
-  Statement &bind(int index, const char *value) { return bind(index, std::string_view(value)); }
-  Statement &bind(int index, std::nullptr_t);
+  Statement& bind(int index, std::int64_t value);
+  Statement& bind(int index, int value) { return bind(index, static_cast<std::int64_t>(value)); }
+  Statement& bind(int index, bool value) { return bind(index, static_cast<std::int64_t>(value)); }
+  Statement& bind(int index, std::string_view value);
+  Statement& bind(int index, const std::string& value) {
+    return bind(index, std::string_view(value));
+  }
+  Statement& bind(int index, const char* value) { return bind(index, std::string_view(value)); }
+  Statement& bind(int index, std::nullptr_t);
   template <typename T>
-  Statement &bind(int index, const std::optional<T> &value) {
+  Statement& bind(int index, const std::optional<T>& value) {
     return value ? bind(index, *value) : bind(index, nullptr);
   }
 
   template <typename... Args>
-  Statement &bind_all(const Args &...args) {
+  Statement& bind_all(const Args&... args) {
     int i = 0;
     (bind(++i, args), ...);
     return *this;
@@ -70,24 +72,24 @@ class Statement {
   std::string text(int col) const;
 
  private:
-  sqlite3 *db_;
-  sqlite3_stmt *stmt_;
+  sqlite3* db_;
+  sqlite3_stmt* stmt_;
 };
 
 class Connection {
  public:
-  explicit Connection(const std::filesystem::path &path);
-  Connection(const Connection &) = delete;
-  Connection &operator=(const Connection &) = delete;
+  explicit Connection(const std::filesystem::path& path);
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
   ~Connection();
 
-  Statement prepare(const std::string &sql);
-  void exec(const std::string &sql);
+  Statement prepare(const std::string& sql);
+  void exec(const std::string& sql);
   std::int64_t last_insert_id() const { return sqlite3_last_insert_rowid(db_); }
 
  private:
-  sqlite3 *db_ = nullptr;
-  std::unordered_map<std::string, sqlite3_stmt *> cache_;
+  sqlite3* db_ = nullptr;
+  std::unordered_map<std::string, sqlite3_stmt*> cache_;
 };
 
 // BEGIN IMMEDIATE for writes (takes the write lock at once, so two writers
@@ -95,14 +97,14 @@ class Connection {
 class Transaction {
  public:
   enum class Kind { Read, Write };
-  explicit Transaction(Connection &c, Kind kind = Kind::Write);
-  Transaction(const Transaction &) = delete;
-  Transaction &operator=(const Transaction &) = delete;
+  explicit Transaction(Connection& c, Kind kind = Kind::Write);
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
   ~Transaction();
   void commit();
 
  private:
-  Connection &c_;
+  Connection& c_;
   bool open_ = true;
 };
 
@@ -112,15 +114,15 @@ class Database {
 
   class Lease {
    public:
-    Lease(Database &db, std::unique_ptr<Connection> c) : db_(&db), c_(std::move(c)) {}
-    Lease(Lease &&) = default;
-    Lease &operator=(Lease &&) = default;
+    Lease(Database& db, std::unique_ptr<Connection> c) : db_(&db), c_(std::move(c)) {}
+    Lease(Lease&&) = default;
+    Lease& operator=(Lease&&) = default;
     ~Lease();
-    Connection &operator*() { return *c_; }
-    Connection *operator->() { return c_.get(); }
+    Connection& operator*() { return *c_; }
+    Connection* operator->() { return c_.get(); }
 
    private:
-    Database *db_;
+    Database* db_;
     std::unique_ptr<Connection> c_;
   };
 
@@ -142,8 +144,8 @@ class Database {
 // The schema, newest last; migrations.cpp.
 struct Migration {
   int version;
-  const char *sql;
+  const char* sql;
 };
-const std::vector<Migration> &migrations();
+const std::vector<Migration>& migrations();
 
 }  // namespace tizavel::store

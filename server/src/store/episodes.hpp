@@ -1,13 +1,13 @@
 #pragma once
 // Episodes: the video classes of a course, each with five document slots.
 
-#include "store/database.hpp"
-
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "store/database.hpp"
 
 namespace tizavel::store {
 
@@ -23,16 +23,16 @@ struct Episode {
   std::int64_t created = 0;
 };
 
-std::optional<Episode> find_episode(Connection &c, std::int64_t id);
+std::optional<Episode> find_episode(Connection& c, std::int64_t id);
 // The course's episodes in course order; with `folded_term`, those whose
 // title or module holds it.
-std::vector<Episode> list_episodes(Connection &c, std::int64_t course_id,
-                                   const std::optional<std::string> &folded_term = std::nullopt);
-std::int64_t insert_episode(Connection &c, const Episode &e, std::int64_t now);
+std::vector<Episode> list_episodes(Connection& c, std::int64_t course_id,
+                                   const std::optional<std::string>& folded_term = std::nullopt);
+std::int64_t insert_episode(Connection& c, const Episode& e, std::int64_t now);
 // Writes the texts and the five slots of an existing episode.
-bool update_episode(Connection &c, const Episode &e);
+bool update_episode(Connection& c, const Episode& e);
 // Removes the episode (and the course's review gate when it was that
 // episode); answers the removed record, or nullopt.
-std::optional<Episode> delete_episode(Connection &c, std::int64_t id);
+std::optional<Episode> delete_episode(Connection& c, std::int64_t id);
 
 }  // namespace tizavel::store

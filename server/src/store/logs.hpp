@@ -1,11 +1,11 @@
 #pragma once
 // Each account's activity log.
 
-#include "store/database.hpp"
-
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "store/database.hpp"
 
 namespace tizavel::store {
 
@@ -15,8 +15,8 @@ struct LogEntry {
   std::string data;
 };
 
-void append_log(Connection &c, std::int64_t user_id, std::int64_t now_ms, const std::string &data);
+void append_log(Connection& c, std::int64_t user_id, std::int64_t now_ms, const std::string& data);
 // Newest first.
-std::vector<LogEntry> list_log(Connection &c, std::int64_t user_id);
+std::vector<LogEntry> list_log(Connection& c, std::int64_t user_id);
 
 }  // namespace tizavel::store

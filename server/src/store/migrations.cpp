@@ -6,7 +6,7 @@
 
 namespace tizavel::store {
 
-const std::vector<Migration> &migrations() {
+const std::vector<Migration>& migrations() {
   static const std::vector<Migration> all = {
       {1, R"sql(
 CREATE TABLE users (

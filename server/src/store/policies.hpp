@@ -1,12 +1,12 @@
 #pragma once
 // The privacy policy: sections and their items, in creation order.
 
-#include "store/database.hpp"
-
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "store/database.hpp"
 
 namespace tizavel::store {
 
@@ -22,16 +22,16 @@ struct Policy {
   std::vector<PolicyItem> items;
 };
 
-std::vector<Policy> list_policies(Connection &c);
-std::optional<Policy> find_policy(Connection &c, std::int64_t id);
-std::int64_t insert_policy(Connection &c, const std::string &titulo, std::int64_t now);
-bool update_policy(Connection &c, std::int64_t id, const std::string &titulo);
-bool delete_policy(Connection &c, std::int64_t id);
+std::vector<Policy> list_policies(Connection& c);
+std::optional<Policy> find_policy(Connection& c, std::int64_t id);
+std::int64_t insert_policy(Connection& c, const std::string& titulo, std::int64_t now);
+bool update_policy(Connection& c, std::int64_t id, const std::string& titulo);
+bool delete_policy(Connection& c, std::int64_t id);
 
-std::optional<PolicyItem> find_policy_item(Connection &c, std::int64_t id);
-std::int64_t insert_policy_item(Connection &c, std::int64_t policy_id, const std::string &texto,
+std::optional<PolicyItem> find_policy_item(Connection& c, std::int64_t id);
+std::int64_t insert_policy_item(Connection& c, std::int64_t policy_id, const std::string& texto,
                                 std::int64_t now);
-bool update_policy_item(Connection &c, std::int64_t id, const std::string &texto);
-bool delete_policy_item(Connection &c, std::int64_t id);
+bool update_policy_item(Connection& c, std::int64_t id, const std::string& texto);
+bool delete_policy_item(Connection& c, std::int64_t id);
 
 }  // namespace tizavel::store

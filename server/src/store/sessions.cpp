@@ -2,21 +2,20 @@
 
 namespace tizavel::store {
 
-void create_session(Connection &c, const std::string &sid, std::int64_t user_id,
-                    std::int64_t now) {
+void create_session(Connection& c, const std::string& sid, std::int64_t user_id, std::int64_t now) {
   c.prepare("INSERT INTO sessions (id, user_id, created) VALUES (?,?,?)")
       .bind_all(sid, user_id, now)
       .run();
 }
 
-void insert_refresh(Connection &c, const std::string &jti, const std::string &sid,
+void insert_refresh(Connection& c, const std::string& jti, const std::string& sid,
                     std::int64_t expires_at) {
   c.prepare("INSERT INTO refresh_tokens (jti, session_id, expires_at) VALUES (?,?,?)")
       .bind_all(jti, sid, expires_at)
       .run();
 }
 
-std::optional<RefreshRecord> find_refresh(Connection &c, const std::string &jti) {
+std::optional<RefreshRecord> find_refresh(Connection& c, const std::string& jti) {
   auto st = c.prepare(
       "SELECT r.session_id, s.user_id, r.expires_at, r.first_used_at, s.revoked_at IS NOT NULL "
       "FROM refresh_tokens r JOIN sessions s ON s.id = r.session_id WHERE r.jti = ?");
@@ -31,19 +30,19 @@ std::optional<RefreshRecord> find_refresh(Connection &c, const std::string &jti)
   return r;
 }
 
-void mark_refresh_used(Connection &c, const std::string &jti, std::int64_t now) {
+void mark_refresh_used(Connection& c, const std::string& jti, std::int64_t now) {
   c.prepare("UPDATE refresh_tokens SET first_used_at = ? WHERE jti = ? AND first_used_at IS NULL")
       .bind_all(now, jti)
       .run();
 }
 
-bool revoke_session(Connection &c, const std::string &sid, std::int64_t now) {
+bool revoke_session(Connection& c, const std::string& sid, std::int64_t now) {
   return c.prepare("UPDATE sessions SET revoked_at = ? WHERE id = ? AND revoked_at IS NULL")
              .bind_all(now, sid)
              .run() > 0;
 }
 
-void revoke_other_sessions(Connection &c, std::int64_t user_id, const std::string &keep_sid,
+void revoke_other_sessions(Connection& c, std::int64_t user_id, const std::string& keep_sid,
                            std::int64_t now) {
   c.prepare(
        "UPDATE sessions SET revoked_at = ? WHERE user_id = ? AND id <> ? AND revoked_at IS NULL")
@@ -51,7 +50,7 @@ void revoke_other_sessions(Connection &c, std::int64_t user_id, const std::strin
       .run();
 }
 
-void prune_sessions(Connection &c, std::int64_t now) {
+void prune_sessions(Connection& c, std::int64_t now) {
   c.prepare("DELETE FROM refresh_tokens WHERE expires_at < ?").bind_all(now).run();
   c.prepare(
        "DELETE FROM sessions WHERE NOT EXISTS "

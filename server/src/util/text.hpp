@@ -42,6 +42,6 @@ std::optional<std::int64_t> parse_id(std::string_view s);
 std::vector<std::string> split(std::string_view s, char sep);
 
 // Lower-case hexadecimal.
-std::string to_hex(const unsigned char *data, std::size_t n);
+std::string to_hex(const unsigned char* data, std::size_t n);
 
 }  // namespace tizavel::text
