@@ -2,11 +2,15 @@
 # Drives the real shell in a virtual X display with openbox as window manager.
 #
 #   run.sh <scenario> <test-hooks-shell> <release-shell> <work-folder> <app-id>
+#          [<platform-server> <api-origin> <print-address>]
 #
-# Scenarios: start, storage, close, quit, links, edit, release, fatal.
+# Scenarios: start, storage, close, quit, links, edit, release, fatal, print,
+# logout (the last two need the three optional arguments: the server
+# executable and the API origin and print address the shell was built with).
 # The test-hooks shell prints "probe ..." lines and runs page commands read
 # from stdin (see platform/gtk/probe.hpp). Each scenario gets a fresh display,
 # HOME and data folder under <work-folder>/<scenario>; screenshots stay there.
+# Exit status 77: skipped (what it needs is not available on this machine).
 set -euo pipefail
 
 scenario=$1
@@ -14,6 +18,9 @@ probe_exe=$2
 release_exe=$3
 work=$4/$scenario
 app_id=$5
+server_exe=${6:-}
+api_origin=${7:-}
+print_address=${8:-}
 readonly screen_w=1280 screen_h=800
 
 rm -rf "$work"
@@ -22,10 +29,14 @@ mkdir -p "$work"
 say() { echo "[$scenario] $*"; }
 fail() {
   echo "FAIL [$scenario]: $*" >&2
-  for f in shell-stderr.log shell-stdout.log; do
+  for f in shell-stderr.log shell-stdout.log server-stderr.log; do
     [ -s "$work/$f" ] && { echo "--- $f" >&2; tail -n 20 "$work/$f" >&2; }
   done
   exit 1
+}
+skip() {
+  echo "SKIPPED [$scenario]: $*"
+  exit 77
 }
 
 now() { date +%s.%N; }
@@ -42,9 +53,9 @@ wait_for() {
   done
 }
 
-xvfb_pid="" wm_pid="" shell_pid=""
+xvfb_pid="" wm_pid="" shell_pid="" holder_pid="" server_pid=""
 cleanup() {
-  for pid in "$shell_pid" "$wm_pid" "$xvfb_pid"; do
+  for pid in "$shell_pid" "$holder_pid" "$server_pid" "$wm_pid" "$xvfb_pid"; do
     [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
   done
   wait 2>/dev/null || true
@@ -489,9 +500,369 @@ scenario_fatal() {
     fail "no fatal message on stderr"
 }
 
+# --- the print view and the platform server ------------------------------------
+
+listening_on() {  # listening_on <port>: something listens on that TCP port
+  [ -n "$(ss -Htln "sport = :$1")" ]
+}
+
+# start_server <port> <data-folder> [flags...]: the platform server on
+# 127.0.0.1:<port>, its pid in $server_pid; false when it ended before
+# listening (its reasons are in server-stderr.log).
+start_server() {
+  local port=$1 data=$2 deadline=$((SECONDS + 60))
+  shift 2
+  : >"$work/server-stdout.log"
+  "$server_exe" --listen "127.0.0.1:$port" --data "$data" "$@" \
+    >"$work/server-stdout.log" 2>>"$work/server-stderr.log" &
+  server_pid=$!
+  until grep -q '^listening on ' "$work/server-stdout.log"; do
+    if ! kill -0 "$server_pid" 2>/dev/null; then
+      wait "$server_pid" 2>/dev/null || true
+      server_pid=""
+      return 1
+    fi
+    ((SECONDS < deadline)) || fail "the platform server did not listen within 60 s"
+    sleep 0.1
+  done
+}
+
+stop_server() {
+  kill "$server_pid" 2>/dev/null || true
+  wait "$server_pid" 2>/dev/null || true
+  server_pid=""
+}
+
+# fetch <name> <curl arguments...>: one request; the status line and fields
+# go to <work>/<name>.headers, the body to <work>/<name>.body.
+fetch() {
+  local name=$1
+  shift
+  curl -sS -g -m 10 -D "$work/$name.headers" -o "$work/$name.body" "$@" ||
+    fail "$name: curl $* failed"
+}
+status_of() { head -n 1 "$work/$1.headers" | tr -d '\r' | cut -d ' ' -f 2; }
+field_of() {  # field_of <name> <field>
+  grep -i "^$2:" "$work/$1.headers" | head -n 1 | cut -d : -f 2- | tr -d '\r' | sed 's/^ *//'
+}
+expect_status() {
+  [ "$(status_of "$1")" = "$2" ] || fail "$1: status $(status_of "$1"), expected $2"
+}
+expect_field() {  # expect_field <name> <field> <value>
+  [ "$(field_of "$1" "$2")" = "$3" ] || fail "$1: $2 is \"$(field_of "$1" "$2")\", expected \"$3\""
+}
+
+# raw_request <port> <bytes>: sends them as they are (printf %b escapes);
+# the whole answer goes to <work>/raw.answer, its first line to $RAW.
+raw_request() {
+  local conn
+  exec {conn}<>"/dev/tcp/127.0.0.1/$1"
+  printf '%b' "$2" >&"$conn"
+  timeout 10 cat <&"$conn" >"$work/raw.answer" || true
+  exec {conn}<&-
+  RAW=$(head -n 1 "$work/raw.answer" | tr -d '\r')
+}
+
+# The digest of what the window's page gets for a path of its own origin.
+page_digest() {
+  page "const bytes = await (await fetch('$1')).arrayBuffer();
+    const digest = new Uint8Array(await crypto.subtle.digest('SHA-256', bytes));
+    return Array.from(digest, (b) => b.toString(16).padStart(2, '0')).join('')"
+  DIGEST=${RESULT//\"/}
+}
+
+scenario_print() {
+  start_shell "$probe_exe"
+  expect "probe print" 30
+  local address=$LINE
+  expect "probe paint" 30
+  wait_window
+  [[ $address =~ ^http://127\.0\.0\.1:([0-9]+)/$ ]] || fail "print view at \"$address\""
+  local port=${BASH_REMATCH[1]}
+  say "print view at $address"
+
+  # Bound to 127.0.0.1 only: one listening socket, the shell's, and no other
+  # address of this machine reaches the port.
+  local sockets other host status
+  sockets=$(ss -Htlnp "sport = :$port")
+  say "listening: $sockets"
+  [ "$(wc -l <<<"$sockets")" -eq 1 ] || fail "sockets on port $port: $sockets"
+  [ "$(awk '{ print $4 }' <<<"$sockets")" = "127.0.0.1:$port" ] || fail "listens as $sockets"
+  [[ $sockets == *"pid=$shell_pid,"* ]] || fail "the listener is not the shell's: $sockets"
+  for other in 127.0.0.2 ::1 $(hostname -I 2>/dev/null); do
+    [[ $other == fe80:* ]] && continue  # link-local: needs a zone
+    host=$other
+    [[ $other == *:* ]] && host="[$other]"
+    status=0
+    curl -sS -g -m 5 -o /dev/null "http://$host:$port/" 2>/dev/null || status=$?
+    say "http://$host:$port/: curl status $status"
+    [ "$status" -eq 7 ] || fail "port $port answers on $other (curl status $status)"
+  done
+
+  # A client that never finishes its request holds nothing: others are
+  # answered meanwhile, and it is let go within seconds.
+  local stuck opened took
+  exec {stuck}<>"/dev/tcp/127.0.0.1/$port"
+  printf 'GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n' >&"$stuck"
+  opened=$(now)
+
+  # The entry document and a script, the same bytes the window gets.
+  fetch index "$address"
+  expect_status index 200
+  expect_field index Content-Type "text/html; charset=utf-8"
+  expect_field index Cache-Control no-store
+  expect_field index X-Content-Type-Options nosniff
+  grep -q 'id="root"' "$work/index.body" || fail "the entry document has no root element"
+  local script size
+  script=$(grep -o '/assets/[^"]*\.js' "$work/index.body" | head -n 1)
+  [ -n "$script" ] || fail "the entry document names no script"
+  fetch script "$address${script#/}"
+  expect_status script 200
+  expect_field script Content-Type "text/javascript; charset=utf-8"
+  expect_field script X-Content-Type-Options nosniff
+  size=$(stat -c %s "$work/script.body")
+  expect_field script Content-Length "$size"
+  say "$script: $size bytes"
+  page_digest /
+  [ "$DIGEST" = "$(sha256sum <"$work/index.body" | cut -d ' ' -f 1)" ] ||
+    fail "the entry document differs from the window's"
+  page_digest "$script"
+  [ "$DIGEST" = "$(sha256sum <"$work/script.body" | cut -d ' ' -f 1)" ] ||
+    fail "$script differs from the window's"
+
+  # HEAD: the fields of GET, no body.
+  raw_request "$port" "HEAD $script HTTP/1.1\r\nHost: 127.0.0.1:$port\r\n\r\n"
+  cp "$work/raw.answer" "$work/head.headers"
+  expect_status head 200
+  expect_field head Content-Length "$size"
+  expect_field head Content-Type "text/javascript; charset=utf-8"
+  [ "$(tail -c 4 "$work/raw.answer" | od -An -c | tr -d ' ')" = '\r\n\r\n' ] ||
+    fail "HEAD sent a body"
+
+  # GET and HEAD only, even with a body to ignore.
+  local method
+  for method in POST PUT DELETE OPTIONS; do
+    fetch "$method" -X "$method" --data-binary @"$work/script.body" "$address"
+    expect_status "$method" 405
+    expect_field "$method" Allow "GET, HEAD"
+  done
+
+  # Only the interface files: escapes resolve inside the table, to the entry document.
+  local path
+  for path in ../../../../etc/passwd %2e%2e/%2e%2e/%2e%2e/etc/passwd \
+    assets/..%2f..%2f..%2fetc%2fpasswd "%2Fetc%2Fpasswd" admin/log/1/si/x/u/1/; do
+    fetch escape --path-as-is "$address$path"
+    expect_status escape 200
+    cmp -s "$work/escape.body" "$work/index.body" || fail "$path: not the entry document"
+  done
+
+  # Refusals.
+  fetch large -H "X-Padding: $(printf '%09000d' 0)" "$address"
+  expect_status large 431
+  raw_request "$port" 'HOLA\r\n\r\n'
+  [ "$RAW" = "HTTP/1.1 400 Bad Request" ] || fail "malformed request: \"$RAW\""
+  raw_request "$port" 'GET / HTTP/1.1\r\nHost: tizavel.example\r\n\r\n'
+  [ "$RAW" = "HTTP/1.1 421 Misdirected Request" ] || fail "foreign host: \"$RAW\""
+
+  timeout 20 cat <&"$stuck" >/dev/null || true
+  took=$(elapsed "$opened" "$(now)")
+  exec {stuck}<&-
+  say "a client that never ended its request was let go after $took s"
+  between "$took" 3 12 || fail "a stuck client held its connection $took s"
+
+  # A browser shows the interface from there.
+  timeout 90 chromium --headless --no-sandbox --disable-gpu --user-data-dir="$work/chromium" \
+    --virtual-time-budget=10000 --dump-dom "$address#/login" >"$work/chromium-dom.html" \
+    2>"$work/chromium.log" || true
+  grep -q 'id="username"' "$work/chromium-dom.html" ||
+    fail "chromium did not show the sign-in form from $address"
+  say "chromium shows the sign-in form from $address"
+
+  expect_page 'return location.href' '"tizavel://app/"'
+  focus_window
+  timeout 5 xdotool key ctrl+q
+  wait_exit 10
+  [ "$STATUS" -eq 0 ] || fail "exit status $STATUS"
+
+  # The released shell on its own print address. While one serves it, a
+  # second one (or while any other program holds the port, the first) starts
+  # without the print view and says so in one line on stderr.
+  [[ $print_address =~ ^http://[^/]+:([0-9]+) ]] || fail "print address \"$print_address\""
+  local release_port=${BASH_REMATCH[1]} first_window=""
+  if listening_on "$release_port"; then
+    say "port $release_port is taken by another program"
+  else
+    start_shell "$release_exe"
+    wait_window
+    first_window=$WINDOW holder_pid=$shell_pid
+    wait_for 10 curl -fsS -m 2 -o /dev/null "$print_address" || fail "nothing answers at $print_address"
+    fetch release "$print_address"
+    expect_status release 200
+    expect_field release Cache-Control no-store
+    cmp -s "$work/release.body" "$work/index.body" || fail "the released shell serves another entry document"
+    say "the released shell serves $print_address"
+  fi
+  local before said
+  before=$(wc -l <"$work/shell-stderr.log")
+  start_shell "$release_exe"
+  wait_for 20 bash -c "timeout 5 wmctrl -l | awk 'NF == 4 && \$4 == \"Tizavel\" && \$1 != \"$first_window\"' | grep -q ." ||
+    fail "the shell without the print view shows no window"
+  WINDOW=$(window_id | grep -v -x "$first_window" | head -n 1)
+  sleep 1
+  said=$(tail -n +"$((before + 1))" "$work/shell-stderr.log" | grep 'print view' || true)
+  say "stderr: $said"
+  [ "$(grep -c . <<<"$said")" -eq 1 ] || fail "expected one line about the print view"
+  [[ $said == "Tizavel: the print view is not available: "*"127.0.0.1:$release_port"* ]] ||
+    fail "the line does not say what happened: $said"
+  kill -0 "$shell_pid" 2>/dev/null || fail "the shell ended"
+  screenshot without-print-view
+  timeout 5 wmctrl -i -c "$WINDOW"
+  wait_exit 10
+  [ "$STATUS" -eq 0 ] || fail "exit status $STATUS"
+  if [ -n "$first_window" ]; then
+    timeout 5 wmctrl -i -c "$first_window"
+    local deadline=$((SECONDS + 10))
+    while kill -0 "$holder_pid" 2>/dev/null; do
+      ((SECONDS < deadline)) || fail "the first released shell still runs"
+      sleep 0.1
+    done
+    STATUS=0
+    wait "$holder_pid" || STATUS=$?
+    holder_pid=""
+    [ "$STATUS" -eq 0 ] || fail "the first released shell ended with status $STATUS"
+  fi
+}
+
+# sign_in <user> <password>: through the sign-in form, typed.
+sign_in() {
+  page 'location.hash = "#/login"; return "ok"'
+  poll_page 'return !!document.getElementById("username")' true 10
+  focus_window
+  local field value
+  for field in username password; do
+    [ "$field" = username ] && value=$1 || value=$2
+    poll_page "document.getElementById('$field').focus(); return document.activeElement.id" \
+      "\"$field\""
+    timeout 10 xdotool type --delay 40 "$value"
+    poll_page "return document.getElementById('$field').value" "\"$value\""
+  done
+  timeout 5 xdotool key Return
+  poll_page 'return location.hash' '"#/home"' 20
+}
+
+# The home screen of a signed-in student, greeted by name.
+wait_home() {  # wait_home <user>
+  poll_page "return [location.hash, document.body.innerText.includes('Hola, $1.')]" \
+    '["#/home",true]' 20
+}
+
+stored_session() {
+  page 'return JSON.parse(localStorage.getItem("auth") || "{}").state?.isAuth ?? null'
+  SESSION=$RESULT
+}
+
+# What Origin the page's requests carry, read by a one-request listener.
+origin_sent() {
+  command -v python3 >/dev/null || { ORIGIN="(not read: no python3)"; return; }
+  python3 - "$work/origin.txt" >"$work/origin-port.txt" <<'PY' &
+import http.server, sys
+class Once(http.server.BaseHTTPRequestHandler):
+    def do_GET(self):
+        with open(sys.argv[1], "w") as out:
+            out.write(str(self.headers.get("Origin")))
+        self.send_response(200)
+        self.send_header("Access-Control-Allow-Origin", "*")
+        self.send_header("Content-Length", "2")
+        self.end_headers()
+        self.wfile.write(b"ok")
+    def log_message(self, *args):
+        pass
+server = http.server.HTTPServer(("127.0.0.1", 0), Once)
+print(server.server_port, flush=True)
+server.handle_request()
+PY
+  local listener=$!
+  wait_for 10 test -s "$work/origin-port.txt" || fail "the origin listener did not start"
+  expect_page "return await (await fetch('http://127.0.0.1:$(cat "$work/origin-port.txt")/')).text()" '"ok"'
+  wait "$listener" || true
+  ORIGIN=$(cat "$work/origin.txt")
+}
+
+scenario_logout() {
+  [[ $api_origin =~ ^http://127\.0\.0\.1:([0-9]+)$ ]] ||
+    skip "the shell's API origin \"$api_origin\" is not a port of 127.0.0.1"
+  local api_port=${BASH_REMATCH[1]} password=clave-$RANDOM$RANDOM
+  listening_on "$api_port" && skip "port $api_port of the shell's API origin $api_origin is" \
+    "taken by another program: the shell cannot be pointed at a server of this test"
+  start_server "$api_port" "$work/server-data" --seed demo --demo-password "$password" \
+    --password-hash-cost min --ffmpeg "$work/no-ffmpeg" --media-cache "$work/media-cache" ||
+    fail "the platform server did not start"
+  local sockets
+  sockets=$(ss -Htlnp "sport = :$api_port")
+  [ "$(wc -l <<<"$sockets")" -eq 1 ] && [[ $sockets == *"pid=$server_pid,"* ]] ||
+    skip "port $api_port was taken as the test's server started: $sockets"
+  say "platform server at $api_origin"
+
+  # The server answers the shell's origin only: a page of origin "null" would
+  # get no grant and could not read a single answer.
+  curl -sS -m 10 -D "$work/cors-null.headers" -o /dev/null -H 'Origin: null' \
+    "$api_origin/users/get/update/1/"
+  ! grep -qi '^access-control-allow-origin' "$work/cors-null.headers" ||
+    fail "the server grants Origin: null"
+
+  start_interface
+  sign_in estudiante "$password"
+  grep -q ' POST /users/login/ 200$' "$work/server-stderr.log" || fail "no sign-in in the server's log"
+  stored_session
+  [ "$SESSION" = true ] || fail "after signing in, the stored session says isAuth $SESSION"
+  page 'const access = JSON.parse(localStorage.getItem("auth")).state.access;
+    return JSON.parse(atob(access.split(".")[1].replace(/-/g, "+").replace(/_/g, "/"))).user_id'
+  local user_id=$RESULT
+  origin_sent
+  say "signed in as estudiante (id $user_id); the page's requests carry Origin: $ORIGIN"
+  [[ $ORIGIN == "tizavel://app" || $ORIGIN == "(not read"* ]] || fail "the page sends Origin: $ORIGIN"
+  ! grep -q 'PUT /users/logout/' "$work/server-stderr.log" || fail "logged out before any close"
+  wait_home estudiante
+  sleep 1  # painted a moment after the page has it
+  screenshot signed-in
+
+  close_by window-manager
+  wait_for 5 grep -q ' PUT /users/logout/ 200$' "$work/server-stderr.log" ||
+    fail "the server got no logout"
+  say "server: $(grep ' PUT /users/logout/' "$work/server-stderr.log")"
+  local token entry
+  token=$(curl -sS -m 10 -H 'Content-Type: application/json' \
+    -d "{\"username\":\"admin\",\"password\":\"$password\"}" "$api_origin/users/login/" |
+    grep -o '"access":"[^"]*"' | cut -d '"' -f 4)
+  [ -n "$token" ] || fail "the administrator could not sign in"
+  curl -sS -m 10 -H "Authorization: Bearer $token" "$api_origin/users/log/$user_id/" >"$work/log.json"
+  entry=$(grep -o '"data":"[^"]*"' "$work/log.json" | head -n 1)
+  say "newest entry of the activity log: $entry"
+  [ "$entry" = '"data":"El usuario cerro sesión"' ] || fail "activity log: $(cat "$work/log.json")"
+
+  # The next start finds the session kept.
+  start_interface
+  stored_session
+  [ "$SESSION" = true ] || fail "after the restart, the stored session says isAuth $SESSION"
+  # The entry document opens at the first screen; the student's home is
+  # there, not the sign-in form it would send a stranger to.
+  page 'return location.href'
+  say "restarted at $RESULT"
+  page 'location.hash = "#/home"; return "ok"'
+  wait_home estudiante
+  sleep 1
+  expect_page 'return [location.hash, !!document.getElementById("username")]' '["#/home",false]'
+  screenshot home-after-restart
+  focus_window
+  timeout 5 xdotool key ctrl+q
+  wait_exit 10
+  [ "$STATUS" -eq 0 ] || fail "exit status $STATUS"
+  stop_server
+}
+
 case $scenario in
   fatal) scenario_fatal ;;
-  start | storage | close | quit | links | edit | release)
+  start | storage | close | quit | links | edit | release | print | logout)
     isolate_user
     start_display
     "scenario_$scenario"
