@@ -5,8 +5,9 @@
 #          [<platform-server> <api-origin> <print-address>]
 #
 # Scenarios: start, storage, close, quit, links, edit, release, fatal, print,
-# logout (the last two need the three optional arguments: the server
-# executable and the API origin and print address the shell was built with).
+# logout, printlog (the last three need the three optional arguments: the
+# server executable and the API origin and print address the shell was built
+# with).
 # The test-hooks shell prints "probe ..." lines and runs page commands read
 # from stdin (see platform/gtk/probe.hpp). Each scenario gets a fresh display,
 # HOME and data folder under <work-folder>/<scenario>; screenshots stay there.
@@ -788,20 +789,36 @@ PY
   ORIGIN=$(cat "$work/origin.txt")
 }
 
-scenario_logout() {
+# The platform server with the demo data (accounts with the password
+# $PASSWORD) where the shell's interface looks for it: on the port of its API
+# origin. Skips the scenario while another program holds that port.
+serve_api() {
   [[ $api_origin =~ ^http://127\.0\.0\.1:([0-9]+)$ ]] ||
     skip "the shell's API origin \"$api_origin\" is not a port of 127.0.0.1"
-  local api_port=${BASH_REMATCH[1]} password=clave-$RANDOM$RANDOM
+  local api_port=${BASH_REMATCH[1]} sockets
+  PASSWORD=clave-$RANDOM$RANDOM
   listening_on "$api_port" && skip "port $api_port of the shell's API origin $api_origin is" \
     "taken by another program: the shell cannot be pointed at a server of this test"
-  start_server "$api_port" "$work/server-data" --seed demo --demo-password "$password" \
+  start_server "$api_port" "$work/server-data" --seed demo --demo-password "$PASSWORD" \
     --password-hash-cost min --ffmpeg "$work/no-ffmpeg" --media-cache "$work/media-cache" ||
     fail "the platform server did not start"
-  local sockets
   sockets=$(ss -Htlnp "sport = :$api_port")
   [ "$(wc -l <<<"$sockets")" -eq 1 ] && [[ $sockets == *"pid=$server_pid,"* ]] ||
     skip "port $api_port was taken as the test's server started: $sockets"
   say "platform server at $api_origin"
+}
+
+# api_token <user>: an access token of the demo account, signed in with curl.
+api_token() {
+  TOKEN=$(curl -sS -m 10 -H 'Content-Type: application/json' \
+    -d "{\"username\":\"$1\",\"password\":\"$PASSWORD\"}" "$api_origin/users/login/" |
+    grep -o '"access":"[^"]*"' | cut -d '"' -f 4)
+  [ -n "$TOKEN" ] || fail "$1 could not sign in"
+}
+
+scenario_logout() {
+  serve_api
+  local password=$PASSWORD
 
   # The server answers the shell's origin only: a page of origin "null" would
   # get no grant and could not read a single answer.
@@ -830,12 +847,9 @@ scenario_logout() {
   wait_for 5 grep -q ' PUT /users/logout/ 200$' "$work/server-stderr.log" ||
     fail "the server got no logout"
   say "server: $(grep ' PUT /users/logout/' "$work/server-stderr.log")"
-  local token entry
-  token=$(curl -sS -m 10 -H 'Content-Type: application/json' \
-    -d "{\"username\":\"admin\",\"password\":\"$password\"}" "$api_origin/users/login/" |
-    grep -o '"access":"[^"]*"' | cut -d '"' -f 4)
-  [ -n "$token" ] || fail "the administrator could not sign in"
-  curl -sS -m 10 -H "Authorization: Bearer $token" "$api_origin/users/log/$user_id/" >"$work/log.json"
+  local entry
+  api_token admin
+  curl -sS -m 10 -H "Authorization: Bearer $TOKEN" "$api_origin/users/log/$user_id/" >"$work/log.json"
   entry=$(grep -o '"data":"[^"]*"' "$work/log.json" | head -n 1)
   say "newest entry of the activity log: $entry"
   [ "$entry" = '"data":"El usuario cerro sesión"' ] || fail "activity log: $(cat "$work/log.json")"
@@ -860,9 +874,68 @@ scenario_logout() {
   stop_server
 }
 
+# The print button of the activity log, all the way: the administrator's
+# shell hands the print address to the system's browser (the test's opener
+# records it), the released shell serves the interface there, and a browser
+# shows the print view with the log it fetched from the server.
+scenario_printlog() {
+  serve_api
+  [[ $print_address =~ ^http://[^/]+:([0-9]+) ]] || fail "print address \"$print_address\""
+  local print_port=${BASH_REMATCH[1]}
+  listening_on "$print_port" && skip "port $print_port of the print address is taken by another program"
+
+  api_token estudiante  # an entry for the log
+  local user_id
+  user_id=$(cut -d . -f 2 <<<"$TOKEN" | tr '_-' '/+' | base64 -d 2>/dev/null | grep -o '"user_id":[0-9]*' | cut -d : -f 2) || true
+  [ -n "$user_id" ] || fail "no user id in the token"
+
+  start_interface
+  sign_in admin "$PASSWORD"
+  page "location.hash = '#/admin/log/$user_id/no/token/estudiante/0'; return 'ok'"
+  local button='[...document.querySelectorAll("button")].find((b) => b.textContent.includes("Solititar información en PDF"))'
+  poll_page "return !!$button && document.body.innerText.includes('El usuario inicio sesión en la PC')" true 15
+
+  # Its own data folder: the administrator's stored session is not its own.
+  mkdir -p "$work/released/data" "$work/released/cache"
+  XDG_DATA_HOME="$work/released/data" XDG_CACHE_HOME="$work/released/cache" \
+    "$release_exe" </dev/null >/dev/null 2>>"$work/release-stderr.log" &
+  holder_pid=$!
+  wait_for 20 curl -fsS -m 2 -o /dev/null "$print_address" || fail "the released shell does not serve $print_address"
+
+  expect_page "$button.click(); return 'clicked'" '"clicked"'
+  wait_for 10 grep -q "^${print_address}#/admin/log/$user_id/si/" "$work/opened.txt" ||
+    fail "the print address was not opened: $(cat "$work/opened.txt" 2>/dev/null)"
+  local url
+  url=$(grep "^${print_address}#/admin/log/" "$work/opened.txt" | tail -n 1)
+  say "opened in the browser: ${url%%/si/*}/si/<token>/${url#*/si/*/}"
+
+  timeout 90 chromium --headless --no-sandbox --disable-gpu --user-data-dir="$work/chromium" \
+    --virtual-time-budget=15000 --dump-dom "$url" >"$work/print-dom.html" 2>"$work/chromium.log" || true
+  grep -q 'data-print-layout' "$work/print-dom.html" || fail "the browser shows no print layout"
+  grep -q 'Actividad de usuario' "$work/print-dom.html" || fail "the print view has no activity table"
+  grep -q 'El usuario inicio sesión en la PC' "$work/print-dom.html" ||
+    fail "the print view shows none of the log's entries"
+  say "the browser shows the print view of estudiante's log"
+
+  local holder_window
+  holder_window=$(timeout 5 wmctrl -lp | awk -v pid="$holder_pid" '$3 == pid { print $1 }' | head -n 1)
+  [ -n "$holder_window" ] && timeout 5 wmctrl -i -c "$holder_window"
+  local deadline=$((SECONDS + 10))
+  while kill -0 "$holder_pid" 2>/dev/null; do
+    ((SECONDS < deadline)) || fail "the released shell still runs"
+    sleep 0.1
+  done
+  wait "$holder_pid" || fail "the released shell ended with status $?"
+  holder_pid=""
+  focus_window
+  timeout 5 xdotool key ctrl+q
+  wait_exit 10
+  stop_server
+}
+
 case $scenario in
   fatal) scenario_fatal ;;
-  start | storage | close | quit | links | edit | release | print | logout)
+  start | storage | close | quit | links | edit | release | print | logout | printlog)
     isolate_user
     start_display
     "scenario_$scenario"
