@@ -712,9 +712,15 @@ scenario_print() {
   sleep 1
   said=$(tail -n +"$((before + 1))" "$work/shell-stderr.log" | grep 'print view' || true)
   say "stderr: $said"
-  [ "$(grep -c . <<<"$said")" -eq 1 ] || fail "expected one line about the print view"
-  [[ $said == "Tizavel: the print view is not available: "*"127.0.0.1:$release_port"* ]] ||
-    fail "the line does not say what happened: $said"
+  if [ -z "$said" ] && [ -z "$first_window" ] &&
+    [[ $(ss -Htlnp "sport = :$release_port") == *"pid=$shell_pid,"* ]]; then
+    # The other program let the port go in the meantime: nothing to say.
+    say "the other program left port $release_port before the shell started"
+  else
+    [ "$(grep -c . <<<"$said")" -eq 1 ] || fail "expected one line about the print view"
+    [[ $said == "Tizavel: the print view is not available: "*"127.0.0.1:$release_port"* ]] ||
+      fail "the line does not say what happened: $said"
+  fi
   kill -0 "$shell_pid" 2>/dev/null || fail "the shell ended"
   screenshot without-print-view
   timeout 5 wmctrl -i -c "$WINDOW"
