@@ -399,3 +399,18 @@ TEST(Executable, SettingsFileAndFlags) {
 }
 
 }  // namespace
+
+TEST(Executable, RefusesAPortAnotherServerIsServing) {
+  TempDir first_dir, second_dir;
+  Process first(serve_args(first_dir));
+  int port = port_of(first.read_line());
+  ASSERT_GT(port, 0) << first.all_stderr();
+
+  auto args = serve_args(second_dir);
+  auto at = std::find(args.begin(), args.end(), std::string("--listen"));
+  ASSERT_NE(at, args.end());
+  *(at + 1) = "127.0.0.1:" + std::to_string(port);
+  Process second(args);
+  EXPECT_EQ(second.wait(), 1);
+  EXPECT_NE(second.all_stderr().find("cannot listen"), std::string::npos) << second.all_stderr();
+}

@@ -305,6 +305,13 @@ struct Service::Impl {
     server.set_read_timeout(10);
     server.set_write_timeout(10);
     server.set_tcp_nodelay(true);
+    // The library's default sets SO_REUSEPORT, which lets a second server
+    // share a port that is already serving. SO_REUSEADDR alone still allows a
+    // restart while old connections linger, and refuses a live listener.
+    server.set_socket_options([](int sock) {
+      int yes = 1;
+      setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+    });
 
     server.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
       common_headers(req, res);
