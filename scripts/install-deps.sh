@@ -15,7 +15,7 @@ APT_PACKAGES=(
   libcurl4-openssl-dev
   ffmpeg poppler-utils
   xvfb xauth openbox wmctrl xdotool x11-utils imagemagick
-  chromium wrk curl
+  chromium wrk curl python3
 )
 
 missing=()
