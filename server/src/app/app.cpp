@@ -1,7 +1,9 @@
 #include "app/app.hpp"
 
+#include <fcntl.h>
 #include <sodium.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <fstream>
@@ -62,13 +64,16 @@ std::string load_or_create_token_key(const std::filesystem::path& data_dir) {
   static constexpr char alphabet[] =
       "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
   for (unsigned char b : bytes) key += alphabet[b & 63];
+  // Created owner-only from the start: the key is never readable by others,
+  // not even for a moment.
   auto tmp = data_dir / "token.key.tmp";
-  {
-    std::ofstream out(tmp, std::ios::trunc);
-    out << key << "\n";
-    if (!out) throw std::runtime_error("cannot write " + tmp.string());
-  }
-  ::chmod(tmp.c_str(), 0600);
+  ::unlink(tmp.c_str());
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+  if (fd < 0) throw std::runtime_error("cannot write " + tmp.string());
+  std::string line = key + "\n";
+  bool written = ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+  written = ::close(fd) == 0 && written;
+  if (!written) throw std::runtime_error("cannot write " + tmp.string());
   std::filesystem::rename(tmp, path);
   return key;
 }
