@@ -17,6 +17,7 @@ import path from 'node:path';
 import type { Page, Route } from 'playwright-core';
 import { launchBrowser, newPage } from '../e2e/support/browser';
 import { freePort } from '../e2e/support/ports';
+import { buildInterfaceFor } from '../e2e/support/buildInterface';
 import { serveFolder } from '../e2e/support/staticServer';
 import { repoRoot } from '../e2e/support/env';
 
@@ -31,12 +32,7 @@ async function main() {
   const apiPort = await freePort();
   const dist = path.join(work, 'ui');
   console.log(`== Building the interface for the API on port ${apiPort}`);
-  execFileSync('npx', ['vite', 'build', '--config', 'ui/vite.config.ts', '--outDir', dist, '--emptyOutDir', '--logLevel', 'warn'], {
-    cwd: repoRoot,
-    stdio: 'inherit',
-    // vite-node runs this script in development mode; the interface is built as released.
-    env: { ...process.env, NODE_ENV: 'production', VITE_API_ORIGIN: `http://127.0.0.1:${apiPort}` },
-  });
+  buildInterfaceFor(apiPort, dist);
   const ui = await serveFolder(dist);
 
   console.log(`== Seeding ${accounts} accounts`);

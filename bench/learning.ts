@@ -11,7 +11,6 @@
 //   npx vite-node bench/learning.ts [build-dir]
 //
 // Environment: TIZAVEL_BENCH_RUNS (default 5 warm runs).
-import { execFileSync } from 'node:child_process';
 import fs from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
@@ -118,17 +117,8 @@ async function main() {
   const apiPort = await freePort();
   distDir = path.join(work, 'ui');
   console.log(`== Building the interface for the API on port ${apiPort}`);
-  execFileSync('npx', ['vite', 'build', '--config', 'ui/vite.config.ts', '--outDir', distDir, '--emptyOutDir', '--logLevel', 'warn'], {
-    cwd: repoRoot,
-    stdio: 'inherit',
-    // vite-node runs this script in development mode; the interface is built as released.
-    env: {
-      ...process.env,
-      NODE_ENV: 'production',
-      VITE_API_ORIGIN: `http://127.0.0.1:${apiPort}`,
-      VITE_VIDEO_CDN_BASE: `http://127.0.0.1:${apiPort}/media/hls`,
-    },
-  });
+  const { buildInterfaceFor } = await import('../e2e/support/buildInterface');
+  buildInterfaceFor(apiPort, distDir);
   // The bare loop runs on the same origin as the interface, from the installed package's own build.
   await fs.mkdir(path.join(distDir, 'bench/pdfjs'), { recursive: true });
   for (const file of ['pdf.min.mjs', 'pdf.worker.min.mjs']) {
