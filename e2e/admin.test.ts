@@ -481,6 +481,8 @@ describe('courses, episodes and reviews', () => {
     await review.getByRole('button', { name: 'Leer menos' }).click();
     const publish = review.getByRole('checkbox', { name: 'Publica estudiante' });
     expect(await publish.isChecked()).toBe(false);
+    // The review-gate steps raised the same text; let their toasts go first.
+    await expect.poll(() => toast(page, 'Petición enviada con éxito').count(), { timeout: 8_000 }).toBe(0);
     await publish.click();
     await expect.poll(() => toast(page, 'Petición enviada con éxito').count()).toBe(1);
     await expect.poll(() => publish.isChecked()).toBe(true);
